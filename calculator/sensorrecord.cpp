@@ -1,0 +1,71 @@
+#include "sensorrecord.h"
+
+#include "shortstring.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+enum Offset {
+    Produtt = 0,
+    Modello = 11,
+    Numpx = 28,
+    Numpy = 32,
+    Micpx = 40,
+    Micpy = 48,
+    Caratt = 120,
+    Usato = 157,
+};
+
+double readDouble(const char *at)
+{
+    const quint64 bits = qFromLittleEndian<quint64>(at);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void writeDouble(char *at, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    qToLittleEndian(bits, at);
+}
+
+} // namespace
+
+namespace sensorrecord {
+
+sensore decode(const char *record)
+{
+    sensore s;
+    std::memcpy(s.bytes.data(), record, sensore::Size);
+    s.produtt = shortstring::read(record + Produtt, ProduttCapacity);
+    s.modello = shortstring::read(record + Modello, ModelloCapacity);
+    s.numpx = qFromLittleEndian<qint32>(record + Numpx);
+    s.numpy = qFromLittleEndian<qint32>(record + Numpy);
+    s.micpx = readDouble(record + Micpx);
+    s.micpy = readDouble(record + Micpy);
+    s.caratt = shortstring::read(record + Caratt, CarattCapacity);
+    s.usato = shortstring::read(record + Usato, UsatoCapacity);
+    return s;
+}
+
+QByteArray encode(const sensore &s)
+{
+    QByteArray record(s.bytes.data(), sensore::Size);
+    char *r = record.data();
+    shortstring::write(r + Produtt, ProduttCapacity, s.produtt);
+    shortstring::write(r + Modello, ModelloCapacity, s.modello);
+    qToLittleEndian(s.numpx, r + Numpx);
+    qToLittleEndian(s.numpy, r + Numpy);
+    writeDouble(r + Micpx, s.micpx);
+    writeDouble(r + Micpy, s.micpy);
+    shortstring::write(r + Caratt, CarattCapacity, s.caratt);
+    shortstring::write(r + Usato, UsatoCapacity, s.usato);
+    return record;
+}
+
+} // namespace sensorrecord

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// One sensor of the sensor database: a 616-byte little-endian record of
+// sensor.lst. The record keeps the bytes it was read from, so the reserved
+// fields and the alignment gap survive a rewrite byte for byte.
+struct sensore
+{
+    static constexpr int Size = 616;
+
+    QString produtt;  // manufacturer, at most 10 bytes
+    QString modello;  // model, at most 16 bytes
+    qint32 numpx = 0; // pixel columns
+    qint32 numpy = 0; // pixel rows
+    double micpx = 0; // pixel size along X, micrometres
+    double micpy = 0; // pixel size along Y, micrometres
+    QString caratt;   // characteristics, begins with "CCD" or "CMOS"; at most 36 bytes
+    QString usato;    // cameras that mount it, at most 255 bytes
+
+    // The record as read (all zero for a new record); encode() writes the
+    // fields above over it.
+    std::array<char, Size> bytes{};
+};
+
+namespace sensorrecord {
+
+inline constexpr int ProduttCapacity = 10;
+inline constexpr int ModelloCapacity = 16;
+inline constexpr int CarattCapacity = 36;
+inline constexpr int UsatoCapacity = 255;
+
+sensore decode(const char *record);
+QByteArray encode(const sensore &record);
+
+} // namespace sensorrecord

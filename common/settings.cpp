@@ -1,0 +1,114 @@
+#include "settings.h"
+
+#include "korvaneerror.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <SimpleIni.h>
+
+namespace {
+
+struct SettingKey
+{
+    const char *section;
+    const char *key;
+    const char *defaultValue;
+    const char *comment;
+    QString Settings::*member;
+};
+
+const std::vector<SettingKey> &settingKeys()
+{
+    static const std::vector<SettingKey> keys = {
+        {"Hosts", "UpdateServer", "updates.korvane.invalid",
+         "the maker's update server: a reserved name that never resolves, until the project runs one",
+         &Settings::updateServer},
+        {"Hosts", "SkyView", "skyview.gsfc.nasa.gov", "NASA SkyView query service", &Settings::skyView},
+        {"Hosts", "SkyServer", "skyserver.sdss.org", "SDSS SkyServer image cutout", &Settings::skyServer},
+        {"Hosts", "PanStarrs", "ps1images.stsci.edu", "Pan-STARRS1 file table and cutout", &Settings::panStarrs},
+        {"Hosts", "Hips2Fits", "alasky.cds.unistra.fr", "CDS hips2fits service", &Settings::hips2Fits},
+        {"Hosts", "Soho", "soho.nascom.nasa.gov", "SOHO image server", &Settings::soho},
+        {"Hosts", "SolarSystemSimulator", "space.jpl.nasa.gov", "JPL Solar System Simulator",
+         &Settings::solarSystemSimulator},
+        {"Hosts", "YourSky", "www.fourmilab.ch", "Fourmilab Your Sky", &Settings::yourSky},
+        {"Hosts", "DialAMoon", "svs.gsfc.nasa.gov", "NASA SVS Dial-a-Moon", &Settings::dialAMoon},
+        {"Credits", "PanStarrsDocs", "https://outerspace.stsci.edu/display/PANSTARRS/",
+         "Pan-STARRS1 documentation shown in the picture credits", &Settings::panStarrsDocs},
+        {"Credits", "SolarSystemSimulatorSite", "https://space.jpl.nasa.gov/",
+         "Solar System Simulator site shown in the picture credits", &Settings::solarSystemSimulatorSite},
+        {"Credits", "YourSkyScript", "https://www.fourmilab.ch/cgi-bin/Yourtel",
+         "Your Sky script shown in the sky-map credits", &Settings::yourSkyScript},
+        {"Credits", "YourSkyAuthor", "John Walker", "author of Your Sky shown in the sky-map credits",
+         &Settings::yourSkyAuthor},
+        {"Surveys", "CtaFramAuthority", "fzu.cz", "HiPS authority of the CTA-FRAM surveys",
+         &Settings::ctaFramAuthority},
+        {"Editor", "AccessCode", "Tovrebaldu", "the text that unlocks the sensor database editor",
+         &Settings::accessCode},
+    };
+    return keys;
+}
+
+Settings &installedSettings()
+{
+    static Settings value;
+    return value;
+}
+
+} // namespace
+
+Settings::Settings()
+{
+    for (const SettingKey &key : settingKeys())
+        this->*key.member = QString::fromUtf8(key.defaultValue);
+}
+
+Settings Settings::load(const QString &path)
+{
+    Settings result;
+    if (!QFileInfo::exists(path))
+        return result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw KorvaneError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    const QByteArray content = file.readAll();
+
+    CSimpleIniA ini;
+    ini.SetUnicode(true);
+    if (ini.LoadData(content.constData(), content.size()) < 0)
+        throw KorvaneError(QStringLiteral("Cannot read settings file \"%1\".").arg(path));
+    for (const SettingKey &key : settingKeys()) {
+        const char *value = ini.GetValue(key.section, key.key, nullptr);
+        if (value)
+            result.*key.member = QString::fromUtf8(value).trimmed();
+    }
+    return result;
+}
+
+void Settings::writeDefaults(const QString &path)
+{
+    QByteArray text = "; Korvane settings. Every line shows the value the program uses when the\n"
+                      "; line is missing; change a value here to point the program elsewhere.\n";
+    const char *section = "";
+    for (const SettingKey &key : settingKeys()) {
+        if (qstrcmp(section, key.section) != 0) {
+            section = key.section;
+            text += QByteArray("\n[") + section + "]\n";
+        }
+        text += QByteArray("; ") + key.comment + "\n" + key.key + "=" + key.defaultValue + "\n";
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw KorvaneError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+}
+
+const Settings &settings()
+{
+    return installedSettings();
+}
+
+void installSettings(const Settings &value)
+{
+    installedSettings() = value;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// The program's settings, read once at start from "korvane.ini" in the
+// program folder: the host of every service (a host may carry a port, as in
+// "127.0.0.1:8443"), the addresses shown in credits, the HiPS authority of
+// the CTA-FRAM surveys and the sensor editor's access code. Defaults are
+// compiled in; a key in the file overrides its default.
+struct Settings
+{
+    // [Hosts]
+    QString updateServer;
+    QString skyView;
+    QString skyServer;
+    QString panStarrs;
+    QString hips2Fits;
+    QString soho;
+    QString solarSystemSimulator;
+    QString yourSky;
+    QString dialAMoon;
+    // [Credits]
+    QString panStarrsDocs;
+    QString solarSystemSimulatorSite;
+    QString yourSkyScript;
+    QString yourSkyAuthor;
+    // [Surveys]
+    QString ctaFramAuthority;
+    // [Editor]
+    QString accessCode;
+
+    Settings(); // every value at its default
+
+    // Missing file or key: the default. An unreadable file raises KorvaneError.
+    static Settings load(const QString &path);
+
+    // Writes a settings file listing every key with its default and a
+    // one-line comment (the file the program folder ships).
+    static void writeDefaults(const QString &path);
+};
+
+// The settings in force. Before any install: the defaults.
+const Settings &settings();
+void installSettings(const Settings &value);

@@ -1,0 +1,23 @@
+#include "shortstring.h"
+
+#include "windows1252.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace shortstring {
+
+QString read(const char *field, int capacity)
+{
+    const int length = std::min<int>(static_cast<unsigned char>(field[0]), capacity);
+    return windows1252::decode(QByteArrayView(field + 1, length));
+}
+
+void write(char *field, int capacity, const QString &text)
+{
+    const QByteArray bytes = windows1252::encode(text).left(capacity);
+    field[0] = static_cast<char>(bytes.size());
+    std::memcpy(field + 1, bytes.constData(), bytes.size());
+}
+
+} // namespace shortstring

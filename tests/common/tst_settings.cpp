@@ -1,0 +1,69 @@
+#include "settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <SimpleIni.h>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingFileGivesDefaults();
+    void fileOverridesOnlyItsKeys();
+    void shippedFileListsEveryKeyAtItsDefault();
+};
+
+void TestSettings::missingFileGivesDefaults()
+{
+    const Settings s = Settings::load(QStringLiteral("/nonexistent/korvane.ini"));
+    QCOMPARE(s.updateServer, QStringLiteral("updates.korvane.invalid"));
+    QCOMPARE(s.skyView, QStringLiteral("skyview.gsfc.nasa.gov"));
+    QCOMPARE(s.ctaFramAuthority, QStringLiteral("fzu.cz"));
+    QCOMPARE(s.accessCode, QStringLiteral("Tovrebaldu"));
+}
+
+void TestSettings::fileOverridesOnlyItsKeys()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("korvane.ini");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Hosts]\nUpdateServer = 127.0.0.1:8443\n[Editor]\nAccessCode=Secret\n");
+    file.close();
+
+    const Settings s = Settings::load(path);
+    QCOMPARE(s.updateServer, QStringLiteral("127.0.0.1:8443"));
+    QCOMPARE(s.accessCode, QStringLiteral("Secret"));
+    QCOMPARE(s.soho, QStringLiteral("soho.nascom.nasa.gov"));
+}
+
+void TestSettings::shippedFileListsEveryKeyAtItsDefault()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("korvane.ini");
+    Settings::writeDefaults(path);
+
+    CSimpleIniA ini;
+    QCOMPARE(ini.LoadFile(path.toLocal8Bit().constData()), SI_OK);
+    QCOMPARE(ini.GetValue("Hosts", "UpdateServer", ""), "updates.korvane.invalid");
+    QCOMPARE(ini.GetValue("Credits", "YourSkyAuthor", ""), "John Walker");
+    QCOMPARE(ini.GetValue("Editor", "AccessCode", ""), "Tovrebaldu");
+    CSimpleIniA::TNamesDepend sections;
+    ini.GetAllSections(sections);
+    int keys = 0;
+    for (const auto &section : sections)
+        keys += int(ini.GetSectionSize(section.pItem));
+    QCOMPARE(keys, 15);
+
+    // every key written comes back as the compiled-in default
+    const Settings loaded = Settings::load(path);
+    const Settings defaults;
+    QCOMPARE(loaded.panStarrsDocs, defaults.panStarrsDocs);
+    QCOMPARE(loaded.dialAMoon, defaults.dialAMoon);
+}
+
+QTEST_APPLESS_MAIN(TestSettings)
+#include "tst_settings.moc"
