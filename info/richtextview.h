@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QTextBrowser>
+
+// The read-only text view of the credits, about and what's-new windows:
+// vertical scroll bar only, inner margins of 10 pixels left and 15 right,
+// web addresses shown as links that open nothing when clicked.
+class RichTextView : public QTextBrowser
+{
+    Q_OBJECT
+
+public:
+    explicit RichTextView(QWidget *parent = nullptr);
+
+    // Shows the file: RTF, or else plain text decoded by its byte-order mark
+    // (UTF-16 LE/BE, UTF-8) or as Windows-1252. A missing or unreadable file
+    // raises KorvaneError naming the file and the reason; the view keeps
+    // what it showed.
+    void loadFile(const QString &path);
+};
