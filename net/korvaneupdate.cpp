@@ -1,0 +1,160 @@
+#include "korvaneupdate.h"
+
+#include "dialogs.h"
+#include "download.h"
+#include "korvaneerror.h"
+#include "richtextview.h"
+#include "settings.h"
+#include "versioncheck.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace {
+
+// The dark "Carbon" look: black window, red captions, yellow version lines.
+const char *const CarbonStyle = R"(
+TKorvaneUpdate { background-color: black; }
+QLabel { color: red; background: transparent; }
+QLineEdit { color: yellow; background-color: black; border: none; }
+QPushButton {
+    color: #e6e6e6; background-color: #3a3a3a;
+    border: 1px solid #5c5c5c; border-radius: 3px;
+}
+QPushButton:hover { background-color: #4a4a4a; }
+QPushButton:pressed { background-color: #2a2a2a; }
+QPushButton:disabled { color: #808080; background-color: #2b2b2b; border-color: #404040; }
+QTextBrowser { color: #e6e6e6; background-color: #1e1e1e; border: 1px solid #404040; }
+)";
+
+QString updateServerUrl(const QString &path)
+{
+    // The update server speaks plain HTTP only.
+    return "http://" + settings().updateServer + "/Korvane/" + path;
+}
+
+} // namespace
+
+void WordWrapButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(3, 2, -3, -2);
+    painter.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap, option.palette, isEnabled(), text(),
+                         QPalette::ButtonText);
+}
+
+TKorvaneUpdate::TKorvaneUpdate(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName("KorvaneUpdate");
+    setWindowTitle("Update & What's New");
+    setFixedSize(769, 516);
+    setStyleSheet(CarbonStyle);
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    QFont lineFont("Segoe UI");
+    lineFont.setPixelSize(15);
+
+    Label1 = new QLabel("You are Running", this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(16, 18, 180, 22);
+    Label2 = new QLabel("Latest Version Available", this);
+    Label2->setObjectName("Label2");
+    Label2->setGeometry(16, 56, 180, 22);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    Edit1->setGeometry(200, 18, 420, 22);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName("Edit2");
+    Edit2->setGeometry(200, 56, 420, 22);
+
+    for (QLabel *label : {Label1, Label2})
+        label->setFont(lineFont);
+    for (QLineEdit *edit : {Edit1, Edit2}) {
+        edit->setFont(lineFont);
+        edit->setReadOnly(true);
+        edit->setFrame(false);
+        edit->setAlignment(Qt::AlignCenter);
+        edit->setFocusPolicy(Qt::NoFocus);
+    }
+
+    // Before the first check has completed the button offers nothing.
+    Button1 = new WordWrapButton("Download Latest Version", this);
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(645, 15, 116, 65);
+    Button1->setEnabled(false);
+    connect(Button1, &QPushButton::clicked, this, &TKorvaneUpdate::Button1Click);
+
+    RichEdit1 = new RichTextView(this);
+    RichEdit1->setObjectName("RichEdit1");
+    RichEdit1->setGeometry(8, 96, 753, 412);
+    RichEdit1->setPlainText("What's new in this release: no text available.");
+    try {
+        RichEdit1->loadFile("korvaneu.rtk");
+    } catch (const KorvaneError &error) {
+        dialogs().error(error.message());
+    }
+}
+
+void TKorvaneUpdate::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // A spontaneous show comes from the window system (a restored window);
+    // an opening by the program is not spontaneous. The check runs once the
+    // window is on screen, so it paints while v.txt is on its way.
+    if (!event->spontaneous())
+        QMetaObject::invokeMethod(this, &TKorvaneUpdate::FormActivate, Qt::QueuedConnection);
+}
+
+void TKorvaneUpdate::FormActivate()
+{
+    Edit1->setText(runningVersionLine());
+
+    QString text;
+    if (!DownloadText(updateServerUrl("v.txt"), text)) {
+        Edit2->setText("Unable to connect to get New Version Info");
+        Button1->setText("Internet Connection Fault");
+        Button1->setEnabled(false);
+        return;
+    }
+
+    AnnouncedVersion announced;
+    try {
+        announced = announcedVersion(text);
+    } catch (const KorvaneError &error) {
+        // The window keeps the state of the previous check.
+        dialogs().error(error.message());
+        return;
+    }
+    Edit2->setText(announced.line);
+    ReleaseArchiveName = announced.releaseArchiveName;
+
+    const bool newer = isNewerRelease(Edit2->text(), Edit1->text());
+    Button1->setText(newer ? "Download Latest Version" : "Latest Version Already Installed");
+    Button1->setEnabled(newer);
+}
+
+void TKorvaneUpdate::Button1Click()
+{
+    const std::optional<QString> folder = dialogs().browseFolder("Select a directory", "");
+    if (!folder || folder->isEmpty()) {
+        dialogs().message("Path not Valid");
+        return;
+    }
+    // The archive is only saved into the chosen folder; nothing opens or runs it.
+    if (DownloadFile(updateServerUrl(ReleaseArchiveName), *folder, ReleaseArchiveName))
+        dialogs().message("New version Downloaded\r\n       Enjoy !!");
+    else
+        dialogs().message("Some problem Occurred when trying to Download new Version.");
+}
