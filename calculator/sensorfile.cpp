@@ -1,10 +1,10 @@
 #include "sensorfile.h"
 
 #include "korvaneerror.h"
+#include "savefile.h"
 #include "windows1252.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -51,15 +51,11 @@ QVector<sensore> read(const QString &path)
 
 void write(const QString &path, const QVector<sensore> &records)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw KorvaneError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    for (const sensore &record : records) {
-        if (file.write(sensorrecord::encode(record)) != sensore::Size)
-            throw KorvaneError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
-    }
-    if (!file.commit())
-        throw KorvaneError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    QByteArray content;
+    content.reserve(qsizetype(records.size()) * sensore::Size);
+    for (const sensore &record : records)
+        content += sensorrecord::encode(record);
+    writeFileAtomically(path, content);
 }
 
 } // namespace sensorfile

@@ -1,10 +1,10 @@
 #include "settings.h"
 
 #include "korvaneerror.h"
+#include "savefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <SimpleIni.h>
 
@@ -98,9 +98,7 @@ void Settings::writeDefaults(const QString &path)
         }
         text += QByteArray("; ") + key.comment + "\n" + key.key + "=" + key.defaultValue + "\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw KorvaneError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    writeFileAtomically(path, text);
 }
 
 const Settings &settings()
