@@ -2,6 +2,7 @@
 
 #include "korvaneerror.h"
 #include "numbertext.h"
+#include "savefile.h"
 #include "windows1252.h"
 
 #include <QDir>
@@ -78,6 +79,7 @@ void write(const QString &path, const Configuration &value)
 {
     CSimpleIniA ini;
     ini.SetUnicode(false);
+    ini.SetSpaces(false); // "Modello=TC-211", as every configuration file reads
     if (QFileInfo::exists(path)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -96,10 +98,7 @@ void write(const QString &path, const Configuration &value)
 
     std::string text;
     ini.Save(text);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(text.data(), qint64(text.size())) != qint64(text.size()))
-        throw KorvaneError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    writeFileAtomically(path, QByteArray::fromStdString(text));
 }
 
 } // namespace configuration

@@ -1,0 +1,175 @@
+#include "configuration.h"
+#include "korvaneerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestConfiguration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void iniExtension_data();
+    void iniExtension();
+    void programFolderPath();
+    void defaultsWhenMissing();
+    void readValues_data();
+    void readValues();
+    void roundTripKeepsOtherContent();
+    void decimalSeparatorFollowsLocale();
+    void unwritableFileRaisesNamingIt();
+};
+
+namespace {
+
+QString writeText(const QTemporaryDir &dir, const QByteArray &text)
+{
+    const QString path = dir.filePath("set.ini");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return path;
+}
+
+QByteArray readText(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+} // namespace
+
+void TestConfiguration::iniExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << "setup" << "setup.ini";
+    QTest::newRow("upper case kept") << "a.INI" << "a.INI";
+    QTest::newRow("mixed case kept") << "set.Ini" << "set.Ini";
+    QTest::newRow("other extension") << "a.cfg" << "a.cfg.ini";
+    QTest::newRow("txt") << "set.txt" << "set.txt.ini";
+    QTest::newRow("short name") << "ini" << "ini.ini";
+}
+
+void TestConfiguration::iniExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(configuration::withIniExtension(name), expected);
+}
+
+void TestConfiguration::programFolderPath()
+{
+    QCOMPARE(configuration::resolvePath("_Default.ini", true, "/opt/korvane"), QStringLiteral("/opt/korvane/_Default.ini"));
+    QCOMPARE(configuration::resolvePath("/home/u/a.ini", false, "/opt/korvane"), QStringLiteral("/home/u/a.ini"));
+}
+
+void TestConfiguration::defaultsWhenMissing()
+{
+    QTemporaryDir dir;
+    const Configuration c = configuration::read(dir.filePath("absent.ini"));
+    QCOMPARE(c.model, QStringLiteral("TC-211"));
+    QCOMPARE(c.binning, 1);
+    QCOMPARE(c.focalLength, 1409.0);
+    QCOMPARE(c.aperture, 400.0);
+}
+
+void TestConfiguration::readValues_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("binning");
+    QTest::addColumn<double>("focal");
+    QTest::addColumn<double>("aperture");
+
+    QTest::newRow("binning above 4") << QByteArray("[Sensore]\nBinning=7\n") << 4 << 1409.0 << 400.0;
+    QTest::newRow("binning below 1") << QByteArray("[Sensore]\nBinning=0\n") << 1 << 1409.0 << 400.0;
+    QTest::newRow("hexadecimal binning") << QByteArray("[Sensore]\nBinning=0x3\n") << 3 << 1409.0 << 400.0;
+    QTest::newRow("binning not a number") << QByteArray("[Sensore]\nBinning=two\n") << 1 << 1409.0 << 400.0;
+    QTest::newRow("focal 0 gives 1") << QByteArray("[Telescopio]\nFocale=0\n") << 1 << 1.0 << 400.0;
+    QTest::newRow("focal 50000 gives 40000") << QByteArray("[Telescopio]\nFocale=50000\n") << 1 << 40000.0 << 400.0;
+    QTest::newRow("aperture above 2000") << QByteArray("[Telescopio]\nApertura=2500\n") << 1 << 1409.0 << 2000.0;
+    QTest::newRow("aperture not a number") << QByteArray("[Telescopio]\nApertura=big\n") << 1 << 1409.0 << 400.0;
+    QTest::newRow("decimal focal") << QByteArray("[Telescopio]\nFocale=1409.5\nApertura=0.25\n") << 1 << 1409.5 << 1.0;
+}
+
+void TestConfiguration::readValues()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, binning);
+    QFETCH(double, focal);
+    QFETCH(double, aperture);
+    QTemporaryDir dir;
+    const Configuration c = configuration::read(writeText(dir, text));
+    QCOMPARE(c.binning, binning);
+    QCOMPARE(c.focalLength, focal);
+    QCOMPARE(c.aperture, aperture);
+}
+
+void TestConfiguration::roundTripKeepsOtherContent()
+{
+    QTemporaryDir dir;
+    const QString path = writeText(dir, "[Observer]\nName=Ann\n[Sensore]\nModello=Old\nNote=keep me\n");
+    Configuration c;
+    c.model = QString::fromUtf8("EOS 6D µ");
+    c.binning = 2;
+    c.focalLength = 1409.5;
+    c.aperture = 0.25; // written as held; clamped only on reading
+    configuration::write(path, c);
+
+    const QByteArray text = readText(path);
+    QVERIFY(text.contains("Name=Ann"));
+    QVERIFY(text.contains("Note=keep me"));
+    QVERIFY(text.contains("Modello=EOS 6D \xB5")); // Windows-1252 in the file
+    QVERIFY(text.contains("Focale=1409.5"));
+    QVERIFY(text.contains("Apertura=0.25"));
+
+    const Configuration back = configuration::read(path);
+    QCOMPARE(back.model, c.model);
+    QCOMPARE(back.binning, 2);
+    QCOMPARE(back.focalLength, 1409.5);
+    QCOMPARE(back.aperture, 1.0);
+
+    // a new file holds the sections in order
+    const QString fresh = dir.filePath("fresh.ini");
+    configuration::write(fresh, Configuration{});
+    const QByteArray freshText = readText(fresh);
+    QVERIFY(freshText.indexOf("[Sensore]") < freshText.indexOf("[Telescopio]"));
+    QVERIFY(freshText.indexOf("Modello=TC-211") < freshText.indexOf("Binning=1"));
+    QVERIFY(freshText.indexOf("Focale=1409") < freshText.indexOf("Apertura=400"));
+}
+
+void TestConfiguration::decimalSeparatorFollowsLocale()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("comma.ini");
+    Configuration c;
+    c.focalLength = 1409.5;
+    QLocale::setDefault(QLocale(QLocale::German));
+    configuration::write(path, c);
+    QVERIFY(readText(path).contains("Focale=1409,5"));
+    QCOMPARE(configuration::read(path).focalLength, 1409.5);
+
+    // read back under a point locale the value is not a number: default
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(configuration::read(path).focalLength, 1409.0);
+}
+
+void TestConfiguration::unwritableFileRaisesNamingIt()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("missing-folder/set.ini");
+    try {
+        configuration::write(path, Configuration{});
+        QFAIL("no error raised");
+    } catch (const KorvaneError &e) {
+        QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestConfiguration)
+#include "tst_configuration.moc"
