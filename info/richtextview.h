@@ -17,4 +17,18 @@ public:
     // raises KorvaneError naming the file and the reason; the view keeps
     // what it showed.
     void loadFile(const QString &path);
+
+    // Shows a plain text (a window's placeholder), with the view's margins.
+    void showPlainText(const QString &text);
+
+    // Scales every font of the text, those the file sets included
+    // (100: as the file says). Kept for the files loaded later.
+    void setZoomPercent(int percent);
+    int zoomPercent() const { return m_zoomPercent; }
+
+private:
+    void finishDocument();
+    void scaleFontSizes(qreal factor);
+
+    int m_zoomPercent = 100;
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPalette>
+
+class RichTextView;
+
+// The look shared by the credits and about windows: a fixed-size dialog
+// frame (no resizing, no minimise or maximise button), black background,
+// "Segoe UI" at 12 pixels or, where that font is missing, the system font at
+// the same height. Called before the window's children are made, so they
+// inherit font and colours.
+inline void applyInfoWindowLook(QDialog &window, const QString &caption, int clientWidth, int clientHeight)
+{
+    window.setWindowTitle(caption);
+    window.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    window.setFixedSize(clientWidth, clientHeight);
+    window.setSizeGripEnabled(false);
+
+    QFont font = QFontDatabase::hasFamily(QStringLiteral("Segoe UI")) ? QFont(QStringLiteral("Segoe UI"))
+                                                                      : QGuiApplication::font();
+    font.setPixelSize(12);
+    window.setFont(font);
+
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::yellow);
+    palette.setColor(QPalette::Base, Qt::black);
+    palette.setColor(QPalette::Text, Qt::yellow);
+    palette.setColor(QPalette::Link, QColor(0x66, 0xB2, 0xFF)); // light blue: readable on black
+    palette.setColor(QPalette::LinkVisited, QColor(0x66, 0xB2, 0xFF));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+}

@@ -1,0 +1,137 @@
+#include "richtextview.h"
+
+#include "korvaneerror.h"
+#include "rtfreader.h"
+
+#include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+
+#include <vector>
+
+namespace {
+
+// Inner margins of the text, inside the view's frame.
+constexpr int LeftMargin = 10;
+constexpr int RightMargin = 15;
+constexpr int TopBottomMargin = 4;
+
+struct FragmentRange
+{
+    int start;
+    int length;
+    QTextCharFormat format;
+};
+
+std::vector<FragmentRange> fragments(const QTextDocument &document)
+{
+    std::vector<FragmentRange> result;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            result.push_back({it.fragment().position(), it.fragment().length(), it.fragment().charFormat()});
+    return result;
+}
+
+void setFormat(QTextDocument &document, const FragmentRange &range, const QTextCharFormat &format)
+{
+    QTextCursor cursor(&document);
+    cursor.setPosition(range.start);
+    cursor.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(format);
+}
+
+} // namespace
+
+RichTextView::RichTextView(QWidget *parent)
+    : QTextBrowser(parent)
+{
+    setReadOnly(true);
+    // A click on a link shows nothing and opens nothing: no navigation
+    // inside the view, no browser.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setUndoRedoEnabled(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    finishDocument();
+}
+
+void RichTextView::loadFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw KorvaneError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw KorvaneError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    file.close();
+
+    rtfreader::readDocument(bytes, *document());
+    finishDocument();
+}
+
+void RichTextView::showPlainText(const QString &text)
+{
+    document()->clear();
+    QTextCursor(document()).insertText(text);
+    finishDocument();
+}
+
+void RichTextView::setZoomPercent(int percent)
+{
+    percent = std::max(1, percent);
+    const qreal factor = qreal(percent) / m_zoomPercent;
+    m_zoomPercent = percent;
+    scaleFontSizes(factor);
+    QFont base = font();
+    if (base.pixelSize() > 0)
+        base.setPointSizeF(base.pixelSize() * 72.0 / logicalDpiY() * m_zoomPercent / 100.0);
+    else
+        base.setPointSizeF(base.pointSizeF() * m_zoomPercent / 100.0);
+    document()->setDefaultFont(base);
+}
+
+// Margins, link colours and zoom of a freshly filled document.
+void RichTextView::finishDocument()
+{
+    QTextDocument &doc = *document();
+    QTextFrameFormat frame = doc.rootFrame()->frameFormat();
+    frame.setLeftMargin(LeftMargin);
+    frame.setRightMargin(RightMargin);
+    frame.setTopMargin(TopBottomMargin);
+    frame.setBottomMargin(TopBottomMargin);
+    doc.rootFrame()->setFrameFormat(frame);
+
+    // Links that the text gives no colour of their own take the palette's
+    // link colour, so they stand out from the text around them.
+    for (const FragmentRange &range : fragments(doc)) {
+        if (range.format.isAnchor() && !range.format.hasProperty(QTextFormat::ForegroundBrush)) {
+            QTextCharFormat colour;
+            colour.setForeground(palette().color(QPalette::Link));
+            setFormat(doc, range, colour);
+        }
+    }
+
+    if (m_zoomPercent != 100) {
+        const int percent = m_zoomPercent;
+        m_zoomPercent = 100;
+        setZoomPercent(percent);
+    }
+    moveCursor(QTextCursor::Start);
+}
+
+void RichTextView::scaleFontSizes(qreal factor)
+{
+    QTextDocument &doc = *document();
+    for (const FragmentRange &range : fragments(doc)) {
+        if (range.format.hasProperty(QTextFormat::FontPointSize)) {
+            QTextCharFormat size;
+            size.setFontPointSize(range.format.fontPointSize() * factor);
+            setFormat(doc, range, size);
+        }
+    }
+}

@@ -1,0 +1,35 @@
+#include "tfabout.h"
+
+#include "dialogs.h"
+#include "infowindowlook.h"
+#include "korvane_version.h"
+#include "korvaneerror.h"
+#include "richtextview.h"
+
+TFAbout::TFAbout(QWidget *parent)
+    : QDialog(parent)
+{
+    applyInfoWindowLook(*this, QStringLiteral("About"), 659, 442);
+
+    RichEdit1 = new RichTextView(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setGeometry(3, 8, 654, 426);
+    RichEdit1->setZoomPercent(90);
+    // What the window shows when its text cannot be read.
+    RichEdit1->showPlainText(QStringLiteral("Korvane %1.%2 Build %3")
+                                 .arg(korvane::version::Major)
+                                 .arg(korvane::version::Minor)
+                                 .arg(korvane::version::Build));
+
+    FormCreate();
+}
+
+// A missing text is reported and the window keeps its placeholder line.
+void TFAbout::FormCreate()
+{
+    try {
+        RichEdit1->loadFile(QStringLiteral("about.rtk"));
+    } catch (const KorvaneError &error) {
+        dialogs().error(error.message());
+    }
+}

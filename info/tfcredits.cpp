@@ -1,0 +1,29 @@
+#include "tfcredits.h"
+
+#include "dialogs.h"
+#include "infowindowlook.h"
+#include "korvaneerror.h"
+#include "richtextview.h"
+
+TFCredits::TFCredits(QWidget *parent)
+    : QDialog(parent)
+{
+    applyInfoWindowLook(*this, QStringLiteral("Korvane Credits"), 688, 489);
+
+    RichEdit1 = new RichTextView(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setGeometry(3, 8, 677, 473);
+    RichEdit1->setFrameShape(QFrame::NoFrame);
+
+    FormCreate();
+}
+
+// A missing text is reported and the window stays, empty.
+void TFCredits::FormCreate()
+{
+    try {
+        RichEdit1->loadFile(QStringLiteral("credits.rtk"));
+    } catch (const KorvaneError &error) {
+        dialogs().error(error.message());
+    }
+}

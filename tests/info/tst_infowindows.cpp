@@ -1,0 +1,198 @@
+#include "richtextview.h"
+#include "scripteddialogs.h"
+#include "tfabout.h"
+#include "tfcredits.h"
+
+#include "korvaneerror.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextFrame>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QByteArray LinkRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+                           "{\\b\\cf1 Credits}\\par Visit {\\field{\\*\\fldinst{HYPERLINK \"https://example.org/\"}}"
+                           "{\\fldrslt{example}}} or www.example.com now.\\par}";
+
+// Records every address handed to the desktop to open.
+class OpenRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// The working directory of the windows: a temporary folder for one test.
+class WorkingDirectory
+{
+public:
+    WorkingDirectory() : m_previous(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
+    ~WorkingDirectory() { QDir::setCurrent(m_previous); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+} // namespace
+
+class TestInfoWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void viewSettings();
+    void loadFailureKeepsText_data();
+    void loadFailureKeepsText();
+    void clickingLinkOpensNothing();
+    void windowsShowTheirFiles();
+    void windowsWithoutFiles();
+};
+
+void TestInfoWindows::viewSettings()
+{
+    WorkingDirectory dir;
+    writeFile(dir.path("t.rtk"), LinkRtf);
+    RichTextView view;
+    view.loadFile(dir.path("t.rtk"));
+    QVERIFY(view.isReadOnly());
+    QVERIFY(!view.openLinks());
+    QVERIFY(!view.openExternalLinks());
+    QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(view.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+    QCOMPARE(view.lineWrapMode(), QTextEdit::WidgetWidth);
+    const QTextFrameFormat frame = view.document()->rootFrame()->frameFormat();
+    QCOMPARE(frame.leftMargin(), 10.0);
+    QCOMPARE(frame.rightMargin(), 15.0);
+    QCOMPARE(view.toPlainText(), QStringLiteral("Credits\nVisit example or www.example.com now.\n"));
+}
+
+void TestInfoWindows::loadFailureKeepsText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "absent.rtk" << "No such file";
+    QTest::newRow("a folder") << "folder.rtk" << "directory";
+}
+
+void TestInfoWindows::loadFailureKeepsText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    WorkingDirectory dir;
+    QVERIFY(QDir(dir.path(".")).mkdir("folder.rtk"));
+    RichTextView view;
+    view.showPlainText(QStringLiteral("shown before"));
+    try {
+        view.loadFile(name);
+        QFAIL("no error raised");
+    } catch (const KorvaneError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("\"%1\"").arg(name)), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(reason, Qt::CaseInsensitive), qPrintable(error.message()));
+    }
+    QCOMPARE(view.toPlainText(), QStringLiteral("shown before"));
+}
+
+void TestInfoWindows::clickingLinkOpensNothing()
+{
+    WorkingDirectory dir;
+    writeFile(dir.path("t.rtk"), LinkRtf);
+    OpenRecorder recorder;
+    QDesktopServices::setUrlHandler("https", &recorder, "open");
+    QDesktopServices::setUrlHandler("http", &recorder, "open");
+
+    RichTextView view;
+    view.resize(400, 200);
+    view.loadFile(dir.path("t.rtk"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QString before = view.toHtml();
+    QSignalSpy clicked(&view, &QTextBrowser::anchorClicked);
+
+    for (const QString &linkText : {QStringLiteral("example "), QStringLiteral("www.example.com")}) {
+        QTextCursor cursor(view.document());
+        cursor.setPosition(static_cast<int>(view.toPlainText().indexOf(linkText)) + 2);
+        QCOMPARE(view.document()->findBlock(cursor.position()).isValid(), true);
+        const QPoint point = view.cursorRect(cursor).center();
+        QVERIFY(!view.anchorAt(point).isEmpty());
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point);
+    }
+    QCOMPARE(clicked.size(), 2); // the clicks did land on the links
+    QCOMPARE(clicked.at(0).at(0).toUrl(), QUrl("https://example.org/"));
+    QCOMPARE(clicked.at(1).at(0).toUrl(), QUrl("http://www.example.com"));
+    QVERIFY(recorder.opened.isEmpty());
+    QVERIFY(view.source().isEmpty());
+    QCOMPARE(view.toHtml(), before);
+
+    QDesktopServices::unsetUrlHandler("https");
+    QDesktopServices::unsetUrlHandler("http");
+}
+
+void TestInfoWindows::windowsShowTheirFiles()
+{
+    WorkingDirectory dir;
+    writeFile(dir.path("credits.rtk"), LinkRtf);
+    writeFile(dir.path("about.rtk"), "About text with http://korvane.example/");
+    ScriptedDialogs dialogs;
+
+    TFCredits credits;
+    QCOMPARE(credits.windowTitle(), QStringLiteral("Korvane Credits"));
+    QCOMPARE(credits.minimumSize(), QSize(688, 489));
+    QCOMPARE(credits.maximumSize(), QSize(688, 489));
+    QVERIFY(!(credits.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(credits.RichEdit1->geometry(), QRect(3, 8, 677, 473));
+    QCOMPARE(credits.RichEdit1->frameShape(), QFrame::NoFrame);
+    QCOMPARE(credits.RichEdit1->palette().color(QPalette::Base), QColor(Qt::black));
+    QCOMPARE(credits.RichEdit1->palette().color(QPalette::Text), QColor(Qt::yellow));
+    QVERIFY(credits.RichEdit1->toPlainText().startsWith(QStringLiteral("Credits\nVisit")));
+
+    TFAbout about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("About"));
+    QCOMPARE(about.minimumSize(), QSize(659, 442));
+    QCOMPARE(about.maximumSize(), QSize(659, 442));
+    QCOMPARE(about.RichEdit1->geometry(), QRect(3, 8, 654, 426));
+    QCOMPARE(about.RichEdit1->palette().color(QPalette::Text), QColor(Qt::yellow));
+    QCOMPARE(about.RichEdit1->zoomPercent(), 90);
+    QCOMPARE(about.RichEdit1->toPlainText(), QStringLiteral("About text with http://korvane.example/"));
+    // 90 % of the 12-pixel window font
+    const qreal expected = 12 * 72.0 / about.RichEdit1->logicalDpiY() * 0.9;
+    QVERIFY(qAbs(about.RichEdit1->document()->defaultFont().pointSizeF() - expected) < 0.01);
+
+    QCOMPARE(dialogs.shown, QStringList{});
+}
+
+void TestInfoWindows::windowsWithoutFiles()
+{
+    WorkingDirectory dir; // empty: neither text is there
+    ScriptedDialogs dialogs;
+
+    TFCredits credits;
+    TFAbout about;
+
+    const QStringList errors = dialogs.texts("error");
+    QCOMPARE(errors.size(), 2);
+    QVERIFY2(errors[0].contains("\"credits.rtk\"") && errors[0].contains("No such file"), qPrintable(errors[0]));
+    QVERIFY2(errors[1].contains("\"about.rtk\""), qPrintable(errors[1]));
+    QVERIFY(credits.RichEdit1->toPlainText().isEmpty());
+    QCOMPARE(about.RichEdit1->toPlainText(), QStringLiteral("Korvane 0.98 Build 36"));
+}
+
+QTEST_MAIN(TestInfoWindows)
+#include "tst_infowindows.moc"
