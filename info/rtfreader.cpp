@@ -148,6 +148,9 @@ private:
 void RtfParser::run()
 {
     m_document.clear();
+    QTextOption option = m_document.defaultTextOption();
+    option.setTabStopDistance(twipsToPixels(720)); // RTF's default tab stops: every half inch
+    m_document.setDefaultTextOption(option);
     m_cursor = QTextCursor(&m_document);
     m_cursor.movePosition(QTextCursor::Start);
     while (m_pos < m_data.size()) {
@@ -318,6 +321,10 @@ void RtfParser::controlWord(const QByteArray &word, bool hasParam, int param)
             if (!target.isEmpty())
                 s.href = target;
         }
+    } else if (word == "deftab") {
+        QTextOption option = m_document.defaultTextOption();
+        option.setTabStopDistance(twipsToPixels(std::max(1, param)));
+        m_document.setDefaultTextOption(option);
     } else if (word == "deff") {
         m_defaultFont = param;
         s.font = param;
@@ -474,6 +481,10 @@ QTextBlockFormat RtfParser::blockFormat() const
         format.setRightMargin(twipsToPixels(s.rightIndent));
     if (s.firstIndent)
         format.setTextIndent(twipsToPixels(s.firstIndent));
+    // A hanging indent: the first tab goes to the edge of the lines below
+    // (the layout counts tab positions from the start of the first line).
+    if (s.firstIndent < 0 && s.leftIndent > 0)
+        format.setTabPositions({QTextOption::Tab(twipsToPixels(-s.firstIndent), QTextOption::LeftTab)});
     if (s.spaceBefore)
         format.setTopMargin(twipsToPixels(s.spaceBefore));
     if (s.spaceAfter)

@@ -80,6 +80,7 @@ private slots:
     void paragraphAlignment();
     void shippedTexts_data();
     void shippedTexts();
+    void creditsNameEveryCataloguePicture();
 };
 
 void TestRtfReader::characterFormats_data()
@@ -238,6 +239,26 @@ void TestRtfReader::shippedTexts()
     // Left-over control words or braces would mean the reader lost its way.
     QVERIFY2(!text.contains(u'\\') && !text.contains(u'{') && !text.contains(u'}'), qPrintable(text));
     QVERIFY(!anchors(*document).isEmpty());
+}
+
+void TestRtfReader::creditsNameEveryCataloguePicture()
+{
+    QFile credits(QStringLiteral(KORVANE_SOURCE_DIR "/data/credits.rtk"));
+    QFile catalogue(QStringLiteral(KORVANE_SOURCE_DIR "/data/pictures/catalogue.csv"));
+    QVERIFY(credits.open(QIODevice::ReadOnly));
+    QVERIFY(catalogue.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::unique_ptr<QTextDocument> document(read(credits.readAll()));
+    const QString text = document->toPlainText();
+    catalogue.readLine(); // header
+    int pictures = 0;
+    while (!catalogue.atEnd()) {
+        const QList<QByteArray> fields = catalogue.readLine().trimmed().split(',');
+        const QString file = QString::fromLatin1(fields.at(0)) + QStringLiteral(".jpg");
+        const QString object = QString::fromLatin1(fields.at(1));
+        QVERIFY2(text.contains(object + QStringLiteral(" (") + file + u')'), qPrintable(object));
+        ++pictures;
+    }
+    QCOMPARE(pictures, 42);
 }
 
 QTEST_MAIN(TestRtfReader)
