@@ -11,6 +11,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -206,7 +207,7 @@ void RtfParser::readControl()
         }
         while (m_pos < m_data.size() && m_data[m_pos] >= '0' && m_data[m_pos] <= '9') {
             hasParam = true;
-            value = std::min<long long>(value * 10 + (m_data[m_pos] - '0'), 1LL << 31);
+            value = std::min<long long>(value * 10 + (m_data[m_pos] - '0'), std::numeric_limits<int>::max());
             ++m_pos;
         }
         if (negative && !hasParam)
