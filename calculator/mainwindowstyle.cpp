@@ -1,0 +1,56 @@
+#include "mainwindowstyle.h"
+
+#include <QWidget>
+
+namespace mainwindowstyle {
+
+QString applicationStyleSheet()
+{
+    return QStringLiteral(R"(
+QWidget { background-color: #4f5b66; color: #f0f0f0; }
+QMenuBar, QMenu { background-color: #3e4852; color: #f0f0f0; }
+QMenuBar::item:selected, QMenu::item:selected { background-color: #708090; }
+QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDateEdit, QDateTimeEdit, QListView, QTreeView, QTableView {
+    background-color: #2f3840; color: #f0f0f0; border: 1px solid #708090; }
+QPushButton, QToolButton { background-color: #708090; color: #ffffff; border: 1px solid #5a6773; padding: 2px 6px; }
+QPushButton:hover, QToolButton:hover { background-color: #7f8fa0; }
+QPushButton:pressed, QToolButton:pressed { background-color: #5a6773; }
+QHeaderView::section { background-color: #5a6773; color: #f0f0f0; border: 1px solid #3e4852; }
+QTabBar::tab { background-color: #5a6773; color: #f0f0f0; padding: 3px 8px; }
+QTabBar::tab:selected { background-color: #708090; }
+)");
+}
+
+QString mainWindowStyleSheet()
+{
+    return QStringLiteral(R"(
+QWidget { font-family: "Segoe UI"; font-size: 12px; color: yellow; background-color: navy; }
+QMenuBar, QMenu { background-color: #3e4852; color: #f0f0f0; }
+QMenuBar::item:selected, QMenu::item:selected { background-color: #708090; }
+QLabel { color: #fff8dc; background-color: transparent; }
+QLabel#Label23 { color: red; font-weight: bold; }
+QLabel#Label33, QLabel#Label39 { font-style: italic; }
+QGroupBox { color: red; font-weight: bold; border: 1px solid #6070a0; margin-top: 8px; }
+QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }
+QGroupBox QWidget { font-weight: normal; }
+QLineEdit, QPlainTextEdit { background-color: #000060; color: yellow; border: 1px solid #6070a0; }
+QPushButton { background-color: #708090; color: #ffffff; border: 1px solid #5a6773; }
+NumberBox#NumberBox5, NumberBox#NumberBox6, NumberBox#NumberBox8 { color: #87ceeb; font-weight: bold; }
+*[korvaneStyle="Tablet Dark"] { background-color: #202020; border: 1px solid #505050; }
+QComboBox[korvaneStyle="Tablet Dark"] { color: #e0e0e0; }
+QPushButton[korvaneStyle="Tablet Dark"] { color: #e0e0e0; font-weight: bold; }
+QPushButton[korvaneStyle="Tablet Dark"]:hover { background-color: #383838; }
+QToolButton[korvaneStyle="Tablet Dark"] { background-color: #303030; color: #e0e0e0; }
+QTableWidget[korvaneStyle="Tablet Dark"] { color: #e0e0e0; gridline-color: #404040;
+    selection-background-color: #3060a0; selection-color: #ffffff; }
+QTableWidget QHeaderView::section { background-color: #808080; color: #000000; border: 1px solid #606060; }
+QTableCornerButton::section { background-color: #808080; }
+)");
+}
+
+void setTabletDark(QWidget *widget)
+{
+    widget->setProperty(StyleProperty, QString::fromLatin1(TabletDark));
+}
+
+} // namespace mainwindowstyle

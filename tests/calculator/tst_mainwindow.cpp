@@ -1,0 +1,473 @@
+#include "mainwindowfixture.h"
+
+#include "optics.h"
+#include "tform2.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void caption_data();
+    void caption();
+    void windowAndListShape();
+    void startWithoutSensorFile();
+    void workedExample_data();
+    void workedExample();
+    void filters_data();
+    void filters();
+    void programmaticFilterSelectionDoesNotRefill();
+    void keyboardRowChoiceShowsAndNotifies();
+    void configurationRoundTrip();
+    void loadConfiguration_data();
+    void loadConfiguration();
+    void stepperStopsAtFour();
+    void focalLengthAndApertureClamped_data();
+    void focalLengthAndApertureClamped();
+    void companionWindows_data();
+    void companionWindows();
+    void fovButtonAndExit();
+};
+
+void TestMainWindow::caption_data()
+{
+    QTest::addColumn<bool>("hasVersion");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("version 0.98.36") << true << "Korvane Version 0.98 Build 36";
+    QTest::newRow("no version") << false << "Korvane Version ";
+}
+
+void TestMainWindow::caption()
+{
+    QFETCH(bool, hasVersion);
+    QFETCH(QString, caption);
+    const std::optional<ProgramVersion> version =
+        hasVersion ? std::optional<ProgramVersion>(ProgramVersion{0, 98, 36}) : std::nullopt;
+    QCOMPARE(versionCaption(version), caption);
+}
+
+void TestMainWindow::windowAndListShape()
+{
+    MainWindowFixture f;
+    f.writeSensors();
+    TForm1 &form = f.open();
+
+    QCOMPARE(form.windowTitle(), QStringLiteral("Korvane Version 0.98 Build 36"));
+    QCOMPARE(form.centralWidget()->size(), QSize(629, 624));
+    QCOMPARE(form.pos(), QPoint(65, 131));
+    QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+    QStringList menu;
+    for (QAction *action : form.findChildren<QAction *>())
+        if (!action->objectName().isEmpty())
+            menu << action->objectName() + QLatin1Char('=') + action->text();
+    for (const char *item : {"Loaddefault1=Load default", "Savedefault=Save as Default", "Load1=Load ...",
+                             "Saveas1=Save as ...", "Exit1=Exit", "UpdSensList=Sensors Database",
+                             "UpdateImages1=Images Database", "Korvane_Update=Korvane", "Credits=Credits",
+                             "About=About"})
+        QVERIFY2(menu.contains(QString::fromUtf8(item)), item);
+
+    // The manufacturer list holds each run of the file once.
+    QStringList manufacturers;
+    for (int i = 0; i < form.ComboBox1->count(); ++i)
+        manufacturers << form.ComboBox1->itemText(i);
+    QCOMPARE(manufacturers, QStringList({"*", "Alpha", "Beta", "Delta", "Gamma", "Alpha"}));
+
+    QTableWidget *grid = form.StringGrid1;
+    QStringList header;
+    for (int column = 0; column < 4; ++column)
+        header << grid->horizontalHeaderItem(column)->text();
+    QCOMPARE(header, QStringList({"Manuf.", "Model", "Resolution", "Px Size (µm)"}));
+    QVERIFY(grid->isColumnHidden(4));
+    QCOMPARE(grid->columnWidth(1), 106);
+    QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    QStringList firstRow;
+    for (int column = 0; column < 5; ++column)
+        firstRow << grid->item(0, column)->text();
+    QCOMPARE(firstRow, QStringList({"Alpha", "A1", "1000x1000", ".8x.8", "0"}));
+    QCOMPARE(form.Label33->text(), QStringLiteral("[7 entries]"));
+}
+
+void TestMainWindow::startWithoutSensorFile()
+{
+    MainWindowFixture f;
+    TForm1 &form = f.open();
+
+    const QStringList errors = f.scripted.texts(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QLatin1String("sensor.lst")), qPrintable(errors.first()));
+    QCOMPARE(form.windowTitle(), versionCaption(programVersion()));
+    QCOMPARE(form.ComboBox1->count(), 0);
+    QCOMPARE(form.StringGrid1->rowCount(), 0);
+    QCOMPARE(form.StringGrid1->horizontalHeaderItem(0)->text(), QString());
+    QCOMPARE(fieldText(form, "NumberBox5"), QStringLiteral("100"));
+    QCOMPARE(fieldText(form, "NumberBox6"), QStringLiteral("10"));
+    QCOMPARE(fieldText(form, "NumberBox8"), QStringLiteral("1"));
+}
+
+void TestMainWindow::workedExample_data()
+{
+    QTest::addColumn<int>("binning");
+    QTest::addColumn<QStringList>("fields");
+
+    QTest::newRow("binning 1") << 1
+                               << QStringList{"NumberBox7=3.52",   "NumberBox17=17.7",  "NumberBox18=13.4",
+                                              "NumberBox23=22.2",  "NumberBox24=0.87",  "Label39=arctan",
+                                              "Label8=Minutes (')", "NumberBox15=43.17", "NumberBox16=32.64",
+                                              "NumberBox20=54.12", "NumberBox22=0.391", "NumberBox13=0.556",
+                                              "NumberBox14=0.556", "NumberBox19=16.39", "NumberBox21=16.39",
+                                              "NumberBox11=4656",  "NumberBox9=3.80",   "NumberBox25=3.1",
+                                              "NumberBox26=3.8",   "NumberBox27=4.5",   "NumberBox28=5.4",
+                                              "NumberBox29=7.7"};
+    QTest::newRow("binning 2") << 2
+                               << QStringList{"NumberBox8=2",       "NumberBox11=2328",  "NumberBox12=1760",
+                                              "NumberBox9=7.60",    "NumberBox10=7.60",  "NumberBox13=1.113",
+                                              "NumberBox14=1.113",  "NumberBox21=4.10",  "NumberBox15=43.17",
+                                              "NumberBox16=32.64",  "NumberBox19=16.39", "NumberBox27=4.5"};
+}
+
+void TestMainWindow::workedExample()
+{
+    QFETCH(int, binning);
+    QFETCH(QStringList, fields);
+
+    MainWindowFixture f;
+    f.writeSensors();
+    f.writeDefault(QStringLiteral("A2"), 1, 1409, 400);
+    TForm1 &form = f.open();
+    QCOMPARE(shownSensor(form), QStringLiteral("Alpha A2"));
+    for (int step = 1; step < binning; ++step)
+        form.UpDown1->upButton()->click();
+
+    QStringList shown;
+    for (const QString &field : fields)
+        shown << field.section(QLatin1Char('='), 0, 0) + QLatin1Char('=')
+                + fieldText(form, field.section(QLatin1Char('='), 0, 0));
+    QCOMPARE(shown, fields);
+    QCOMPARE(QString::number(CameraOptics.FovXArcmin, 'f', 2), QStringLiteral("43.17"));
+    QCOMPARE(QString::number(CameraOptics.FovYArcmin, 'f', 2), QStringLiteral("32.64"));
+}
+
+void TestMainWindow::filters_data()
+{
+    QTest::addColumn<QList<int>>("choices"); // positions in ComboBox1..4
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("megapixels"); // shown for the first listed sensor
+
+    QTest::newRow("manufacturer of two runs")
+        << QList<int>{1, 0, 0, 0} << QStringList{"Alpha A1", "Alpha A2", "Alpha A9"} << "1.00";
+    QTest::newRow("its second entry") << QList<int>{5, 0, 0, 0} << QStringList{"Alpha A1", "Alpha A2", "Alpha A9"}
+                                      << "1.00";
+    QTest::newRow("<=1 holds 1.0 Mpx") << QList<int>{0, 1, 0, 0} << QStringList{"Alpha A1", "Gamma Dup"} << "1.00";
+    QTest::newRow(">=1 & <=3 holds 1.0 Mpx")
+        << QList<int>{0, 2, 0, 0} << QStringList{"Alpha A1", "Beta Dup"} << "1.00";
+    QTest::newRow(">=3 & <=8 runs to 10") << QList<int>{0, 3, 0, 0} << QStringList{"Beta TC-211", "Alpha A9"}
+                                          << "9.00";
+    QTest::newRow(">=8 starts at 10") << QList<int>{0, 4, 0, 0}
+                                      << QStringList{"Alpha A2", "Delta Q4", "Alpha A9"} << "16.39";
+    QTest::newRow("<=1/4\" holds 6.35 mm")
+        << QList<int>{0, 0, 1, 0} << QStringList{"Alpha A1", "Beta Dup", "Delta Q4", "Gamma Dup"} << "1.00";
+    QTest::newRow(">=1/4\" <=1/2\" holds 6.35 mm") << QList<int>{0, 0, 2, 0} << QStringList{"Delta Q4"} << "19.35";
+    QTest::newRow("CCD") << QList<int>{0, 0, 0, 1} << QStringList{"Beta Dup", "Beta TC-211"} << "1.23";
+    QTest::newRow("CMOS, case matters") << QList<int>{0, 0, 0, 2}
+                                        << QStringList{"Alpha A1", "Alpha A2", "Gamma Dup", "Alpha A9"} << "1.00";
+    QTest::newRow("nothing passes") << QList<int>{0, 0, 4, 0} << QStringList{} << "16.39";
+}
+
+void TestMainWindow::filters()
+{
+    QFETCH(QList<int>, choices);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, megapixels);
+
+    MainWindowFixture f;
+    f.writeSensors();
+    f.writeDefault(QStringLiteral("A2"));
+    TForm1 &form = f.open();
+    QComboBox *lists[] = {form.ComboBox1, form.ComboBox2, form.ComboBox3, form.ComboBox4};
+    for (int i = 0; i < 4; ++i)
+        if (choices[i] != 0)
+            chooseFilter(lists[i], choices[i]);
+
+    QCOMPARE(listedSensors(form), listed);
+    QCOMPARE(form.Label33->text(), QStringLiteral("[%1 entries]").arg(listed.size()));
+    // The first sensor of the new list is shown and computed; with none
+    // listed the sensor shown before stays.
+    QCOMPARE(shownSensor(form), listed.isEmpty() ? QStringLiteral("Alpha A2") : listed.first());
+    QCOMPARE(fieldText(form, "NumberBox19"), megapixels);
+}
+
+void TestMainWindow::programmaticFilterSelectionDoesNotRefill()
+{
+    MainWindowFixture f;
+    f.writeSensors();
+    TForm1 &form = f.open();
+    form.ComboBox4->setCurrentIndex(1);
+    QCOMPARE(form.StringGrid1->rowCount(), 7);
+}
+
+void TestMainWindow::keyboardRowChoiceShowsAndNotifies()
+{
+    MainWindowFixture f;
+    f.writeSensors();
+    f.writeDefault(QStringLiteral("A2"));
+    TForm1 &form = f.open();
+    TForm2 imageWindow;
+    form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
+    QCOMPARE(imageWindow.noticeCount(), 0); // start-up computations are not announced
+
+    form.show();
+    form.StringGrid1->setFocus();
+    QTest::keyClick(form.StringGrid1, Qt::Key_Down);
+    QCOMPARE(shownSensor(form), QStringLiteral("Beta Dup"));
+    QCOMPARE(fieldText(form, "NumberBox1"), QStringLiteral("1280"));
+    QCOMPARE(form.Memo1->toPlainText(), QString());
+    QCOMPARE(fieldText(form, "NumberBox23"), QStringLiteral("6.0"));
+    QVERIFY(imageWindow.noticeCount() >= 1);
+    QCOMPARE(imageWindow.lastNotice(), 1);
+}
+
+void TestMainWindow::configurationRoundTrip()
+{
+    MainWindowFixture f;
+    f.writeSensors();
+    TForm1 &form = f.open();
+    QCOMPARE(shownSensor(form), QStringLiteral("Beta TC-211")); // no _Default.ini: the built-in model
+
+    form.StringGrid1->setCurrentCell(4, 0); // a user's choice of "Delta Q4"
+    form.UpDown1->setPosition(3);
+    form.NumberBox5->setValue(2000.5);
+    form.NumberBox6->setValue(250);
+
+    f.scripted.fileAnswers << f.path(QStringLiteral("setup"));
+    form.Saveas1->trigger();
+    QCOMPARE(f.scripted.fileDialogs.size(), 1);
+    const FileDialogOptions save = f.scripted.fileDialogs.last();
+    QCOMPARE(save.title, QStringLiteral("Save Actual Configuration"));
+    QCOMPARE(save.defaultSuffix, QStringLiteral("ini"));
+    QCOMPARE(save.initialFolder, f.dir.path());
+    QVERIFY(save.nameFilters.isEmpty());
+    QVERIFY(save.confirmOverwrite);
+    QFile saved(f.path(QStringLiteral("setup.ini")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(saved.readAll());
+    for (const char *line : {"Modello=Q4", "Binning=3", "Focale=2000.5", "Apertura=250"})
+        QVERIFY2(text.contains(QLatin1String(line)), qPrintable(text));
+
+    form.StringGrid1->setCurrentCell(0, 0);
+    form.UpDown1->setPosition(1);
+    form.NumberBox5->setValue(100);
+    f.scripted.fileAnswers << f.path(QStringLiteral("setup.ini"));
+    form.Load1->trigger();
+    const FileDialogOptions open = f.scripted.fileDialogs.last();
+    QCOMPARE(open.title, QString());
+    QCOMPARE(open.defaultSuffix, QStringLiteral("ini"));
+    QCOMPARE(open.initialFolder, f.dir.path());
+    QCOMPARE(open.nameFilters, QStringList{QStringLiteral("All Files (*.ini)")});
+    QCOMPARE(shownSensor(form), QStringLiteral("Delta Q4"));
+    QCOMPARE(fieldText(form, "NumberBox8"), QStringLiteral("3"));
+    QCOMPARE(form.NumberBox5->value(), 2000.5);
+    QCOMPARE(fieldText(form, "NumberBox6"), QStringLiteral("250"));
+
+    // "Save as Default" then "Load default" restores the same set-up.
+    form.Savedefault->trigger();
+    QVERIFY(QFile::exists(f.path(QStringLiteral("_Default.ini"))));
+    form.StringGrid1->setCurrentCell(0, 0);
+    form.UpDown1->setPosition(1);
+    form.Loaddefault1->trigger();
+    QCOMPARE(shownSensor(form), QStringLiteral("Delta Q4"));
+    QCOMPARE(fieldText(form, "NumberBox8"), QStringLiteral("3"));
+
+    // A cancelled dialog does nothing.
+    form.Load1->trigger();
+    QCOMPARE(shownSensor(form), QStringLiteral("Delta Q4"));
+    QVERIFY(f.scripted.texts(QStringLiteral("error")).isEmpty());
+}
+
+void TestMainWindow::loadConfiguration_data()
+{
+    QTest::addColumn<QString>("ini"); // empty: no such file
+    QTest::addColumn<int>("technology"); // the user's filter before the load
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("binning");
+    QTest::addColumn<QString>("focal");
+    QTest::addColumn<QString>("aperture");
+
+    const QString ini = QStringLiteral("[Sensore]\nModello=%1\nBinning=%2\n[Telescopio]\nFocale=%3\nApertura=%4\n");
+    QTest::newRow("model held twice: the later") << ini.arg("Dup").arg(2).arg(800).arg(100) << 0 << "Gamma Dup"
+                                                 << "2" << "800" << "100";
+    QTest::newRow("sensor hidden by a filter") << ini.arg("A9").arg(1).arg(800).arg(100) << 1 << "Alpha A9" << "1"
+                                               << "800" << "100";
+    QTest::newRow("unknown model: first sensor") << ini.arg("Nope").arg(1).arg(800).arg(100) << 0 << "Alpha A1"
+                                                 << "1" << "800" << "100";
+    QTest::newRow("binning above 4") << ini.arg("A2").arg(9).arg(800).arg(100) << 0 << "Alpha A2" << "4" << "800"
+                                     << "100";
+    QTest::newRow("binning below 1") << ini.arg("A2").arg(0).arg(800).arg(100) << 0 << "Alpha A2" << "1" << "800"
+                                     << "100";
+    QTest::newRow("focal length 0") << ini.arg("A2").arg(1).arg(0).arg(100) << 0 << "Alpha A2" << "1" << "1"
+                                    << "100";
+    QTest::newRow("focal length 50000") << ini.arg("A2").arg(1).arg(50000).arg(100) << 0 << "Alpha A2" << "1"
+                                        << "40000" << "100";
+    QTest::newRow("aperture 5000") << ini.arg("A2").arg(1).arg(800).arg(5000) << 0 << "Alpha A2" << "1" << "800"
+                                   << "2000";
+    QTest::newRow("missing file: defaults") << QString() << 0 << "Beta TC-211" << "1" << "1409" << "400";
+}
+
+void TestMainWindow::loadConfiguration()
+{
+    QFETCH(QString, ini);
+    QFETCH(int, technology);
+    QFETCH(QString, shown);
+    QFETCH(QString, binning);
+    QFETCH(QString, focal);
+    QFETCH(QString, aperture);
+
+    MainWindowFixture f;
+    f.writeSensors();
+    TForm1 &form = f.open();
+    if (!ini.isEmpty())
+        f.writeIni(QStringLiteral("c.ini"), ini);
+    if (technology != 0)
+        chooseFilter(form.ComboBox4, technology);
+
+    f.scripted.fileAnswers << f.path(QStringLiteral("c.ini"));
+    form.Load1->trigger();
+
+    QCOMPARE(shownSensor(form), shown);
+    QCOMPARE(fieldText(form, "NumberBox8"), binning);
+    QCOMPARE(fieldText(form, "NumberBox5"), focal);
+    QCOMPARE(fieldText(form, "NumberBox6"), aperture);
+    for (QComboBox *list : {form.ComboBox1, form.ComboBox2, form.ComboBox3, form.ComboBox4})
+        QCOMPARE(list->currentIndex(), 0);
+    QCOMPARE(form.StringGrid1->rowCount(), 7);
+    QVERIFY(f.scripted.texts(QStringLiteral("error")).isEmpty());
+}
+
+void TestMainWindow::stepperStopsAtFour()
+{
+    MainWindowFixture f;
+    f.writeSensors();
+    f.writeDefault(QStringLiteral("A2"));
+    TForm1 &form = f.open();
+    QVERIFY(form.NumberBox8->isReadOnly()); // its text cannot be typed
+
+    for (int step = 0; step < 5; ++step)
+        form.UpDown1->upButton()->click();
+    QCOMPARE(form.UpDown1->position(), 5);
+    QCOMPARE(fieldText(form, "NumberBox8"), QStringLiteral("4"));
+    QCOMPARE(fieldText(form, "NumberBox11"), QStringLiteral("1164"));
+    QCOMPARE(fieldText(form, "NumberBox9"), QStringLiteral("15.20"));
+
+    form.UpDown1->downButton()->click();
+    QCOMPARE(fieldText(form, "NumberBox8"), QStringLiteral("4"));
+    form.UpDown1->downButton()->click();
+    QCOMPARE(fieldText(form, "NumberBox8"), QStringLiteral("3"));
+    QCOMPARE(fieldText(form, "NumberBox11"), QStringLiteral("1552"));
+}
+
+void TestMainWindow::focalLengthAndApertureClamped_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("focalRatio");
+
+    QTest::newRow("focal length above") << "NumberBox5" << "50000" << "40000" << "100.00";
+    QTest::newRow("focal length 0") << "NumberBox5" << "0" << "1" << "0.00";
+    QTest::newRow("aperture above") << "NumberBox6" << "3000" << "2000" << "0.70";
+    QTest::newRow("aperture negative") << "NumberBox6" << "-5" << "1" << "1409.00";
+    QTest::newRow("not a number") << "NumberBox5" << "abc" << "1409" << "3.52";
+}
+
+void TestMainWindow::focalLengthAndApertureClamped()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, focalRatio);
+
+    MainWindowFixture f;
+    f.writeSensors();
+    f.writeDefault(QStringLiteral("A2"));
+    TForm1 &form = f.open();
+    form.show();
+    auto *box = form.findChild<NumberBox *>(field);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(fieldText(form, "NumberBox7"), focalRatio);
+}
+
+void TestMainWindow::companionWindows_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QPoint>("offset"); // from the main window's frame
+    QTest::newRow("Credits") << "Credits" << QPoint(0, 25);
+    QTest::newRow("About") << "About" << QPoint(10, 10);
+    QTest::newRow("Korvane update") << "Korvane_Update" << QPoint(5, 15);
+}
+
+void TestMainWindow::companionWindows()
+{
+    QFETCH(QString, item);
+    QFETCH(QPoint, offset);
+
+    MainWindowFixture f;
+    f.writeSensors();
+    TForm1 &form = f.open();
+    TForm2 imageWindow;
+    QDialog credits, about, update;
+    form.setCompanionWindows(&imageWindow, &credits, &about, &update);
+    form.show();
+    QDialog *expected = item == "Credits" ? &credits : item == "About" ? &about : &update;
+    bool ranModal = false;
+    QMetaObject::invokeMethod(
+        expected,
+        [&] {
+            ranModal = expected->isModal() || expected->isVisible();
+            expected->accept();
+        },
+        Qt::QueuedConnection);
+    form.findChild<QAction *>(item)->trigger();
+    QVERIFY(ranModal);
+    QCOMPARE(expected->pos(), form.frameGeometry().topLeft() + offset);
+}
+
+void TestMainWindow::fovButtonAndExit()
+{
+    MainWindowFixture f;
+    f.writeSensors();
+    TForm1 &form = f.open();
+    TForm2 imageWindow;
+    form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
+    form.show();
+    imageWindow.showMinimized();
+
+    form.Button7->click();
+    QVERIFY(imageWindow.isVisible());
+    QVERIFY(!imageWindow.isMinimized());
+    QVERIFY(!imageWindow.isModal());
+
+    // Closing the image window alone leaves the main window running.
+    imageWindow.close();
+    QVERIFY(form.isVisible());
+
+    form.Button7->click();
+    QSignalSpy closed(&form, &TForm1::closed);
+    form.Exit1->trigger();
+    QVERIFY(!imageWindow.isVisible());
+    QVERIFY(!form.isVisible());
+    QCOMPARE(closed.size(), 1);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
