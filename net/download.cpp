@@ -1,0 +1,263 @@
+#include "download.h"
+
+#include "dialogs.h"
+#include "downloadprogress.h"
+#include "korvaneerror.h"
+#include "windows1252.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QEventLoop>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+int g_timeoutMs = 60000;
+constexpr int MaxRedirects = 5;
+
+// The outcome of one GET. Either the transfer failed (network, TLS, time-out,
+// cancel, a broken body, a sink that cannot be written) with `errorText`, or
+// a reply arrived whose status decides.
+struct Transfer
+{
+    bool failed = false;
+    QString errorText;
+    int status = 0;
+    QString reason;
+};
+
+// Errors the client derives from an HTTP status of 400 or more; the reply
+// itself arrived complete, so the status rule applies to it.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || error == QNetworkReply::ProtocolInvalidOperationError
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+// The target of a redirect reply, empty for any other reply.
+QUrl redirectTarget(const QNetworkReply *reply)
+{
+    switch (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()) {
+    case 301: case 302: case 303: case 307: case 308:
+        return reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    default:
+        return {};
+    }
+}
+
+// One GET of `url` with a client of its own; the body of the final reply goes
+// into `sink` as it arrives, whatever the status. Runs a local event loop
+// until the reply is complete, the time-out fires or the user cancels.
+//
+// Redirects are followed here rather than by the client: Qt 6.4 following
+// them itself at times sends a request twice. At most five are followed, and
+// never from HTTPS to plain HTTP.
+Transfer fetch(const QString &url, QIODevice &sink)
+{
+    QNetworkAccessManager manager;
+    DownloadProgress progress;
+    QUrl current(url);
+
+    for (int redirects = 0;; ++redirects) {
+        QNetworkRequest request(current);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+        request.setTransferTimeout(g_timeoutMs);
+
+        QNetworkReply *reply = manager.get(request);
+        QString sinkError;
+        bool canceledByUser = false;
+        auto drain = [&] {
+            if (!reply->isReadable())
+                return; // aborted
+            const QByteArray chunk = reply->readAll();
+            if (chunk.isEmpty() || !sinkError.isEmpty() || !redirectTarget(reply).isEmpty())
+                return;
+            if (sink.write(chunk) != chunk.size()) {
+                sinkError = sink.errorString();
+                reply->abort();
+            }
+        };
+        {
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
+            QObject::connect(reply, &QNetworkReply::downloadProgress, &progress,
+                             &DownloadProgress::setProgress);
+            QObject::connect(&progress, &DownloadProgress::canceled, reply, [&] {
+                canceledByUser = true;
+                reply->abort();
+            });
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            if (!reply->isFinished())
+                loop.exec();
+        }
+        drain();
+
+        Transfer result;
+        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        result.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        const QNetworkReply::NetworkError error = reply->error();
+        const QUrl next = current.resolved(redirectTarget(reply));
+        const bool redirect = !redirectTarget(reply).isEmpty();
+        const QString errorString = reply->errorString();
+        delete reply; // with its connections, before another request starts
+
+        if (!sinkError.isEmpty()) {
+            result.failed = true;
+            result.errorText = sinkError;
+        } else if (error == QNetworkReply::OperationCanceledError && !canceledByUser) {
+            // Qt reports its transfer time-out as a cancel; say what happened.
+            result.failed = true;
+            result.errorText = QStringLiteral("Operation timed out");
+        } else if (error != QNetworkReply::NoError
+                   && !(isStatusError(error) && result.status != 0 && result.status != 200)) {
+            result.failed = true;
+            result.errorText = errorString;
+        } else if (redirect && redirects == MaxRedirects) {
+            result.failed = true;
+            result.errorText = QStringLiteral("Too many redirects");
+        } else if (redirect && current.scheme() == QLatin1String("https")
+                   && next.scheme() != QLatin1String("https")) {
+            result.failed = true;
+            result.errorText = QStringLiteral("Insecure redirect");
+        } else if (redirect) {
+            current = next;
+            continue;
+        }
+        return result;
+    }
+}
+
+enum class ImageFormat { Jpeg, Gif };
+
+// Decodes `bytes` strictly as the given format; the decoder's text on failure.
+QImage decode(const QByteArray &bytes, ImageFormat format, QString &errorText)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format == ImageFormat::Jpeg ? "jpeg" : "gif");
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        errorText = reader.errorString();
+    return image;
+}
+
+bool downloadToFile(const QString &url, const QString &path, const QString &errorPrefix)
+{
+    // The body goes to a temporary file in the target's folder that replaces
+    // the target only after a complete 200 reply: a failed download never
+    // damages what was there. A folder that cannot take the file fails here,
+    // before any request is sent.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        dialogs().message(errorPrefix + file.errorString());
+        return false;
+    }
+    const Transfer transfer = fetch(url, file);
+    if (transfer.failed) {
+        file.cancelWriting();
+        dialogs().message(errorPrefix + transfer.errorText);
+        return false;
+    }
+    if (transfer.status != 200) {
+        file.cancelWriting();
+        dialogs().message(QStringLiteral("Error: ") + transfer.reason);
+        return false;
+    }
+    if (!file.commit()) {
+        dialogs().message(errorPrefix + file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool DownloadText(const QString &url, QString &text)
+{
+    text.clear();
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    const Transfer transfer = fetch(url, body);
+    if (transfer.failed) {
+        dialogs().message(QStringLiteral("Error downloading : ") + transfer.errorText);
+        return false;
+    }
+    if (transfer.status != 200) {
+        dialogs().message(QStringLiteral("Error: ") + transfer.reason);
+        return false;
+    }
+    text = windows1252::decode(body.data());
+    return true;
+}
+
+bool DownloadFile(const QString &url, const QString &path)
+{
+    return downloadToFile(url, path, QStringLiteral("Error downloading file: "));
+}
+
+bool DownloadFile(const QString &url, const QString &directory, const QString &fileName)
+{
+    return downloadToFile(url, QDir(directory).filePath(fileName),
+                          QStringLiteral("Error downloading : "));
+}
+
+bool DownloadPicture(const QString &url, QImage &picture)
+{
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    const Transfer transfer = fetch(url, body);
+    if (transfer.failed) {
+        dialogs().message(QStringLiteral("Error loading image: ") + transfer.errorText);
+        return false;
+    }
+    if (transfer.status != 200) {
+        dialogs().message(QStringLiteral("Error: ") + transfer.reason);
+        return false;
+    }
+    QString errorText;
+    QImage image = decode(body.data(), ImageFormat::Jpeg, errorText);
+    if (image.isNull()) {
+        dialogs().message(QStringLiteral("Error loading image: ") + errorText);
+        return false;
+    }
+    picture = std::move(image);
+    return true;
+}
+
+QImage DownloadGifPicture(const QString &url)
+{
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    const Transfer transfer = fetch(url, body);
+    if (transfer.failed)
+        throw KorvaneError(transfer.errorText);
+    QString errorText;
+    QImage image = decode(body.data(), ImageFormat::Gif, errorText);
+    if (image.isNull())
+        throw KorvaneError(errorText);
+    return image;
+}
+
+namespace download {
+
+void setTimeoutMs(int milliseconds)
+{
+    g_timeoutMs = milliseconds;
+}
+
+int timeoutMs()
+{
+    return g_timeoutMs;
+}
+
+} // namespace download

@@ -1,0 +1,130 @@
+#include "downloadprogress.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+bool isUserInput(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+        return true;
+    case QEvent::Close:
+        // The user closing a window; the program's own close() is not spontaneous.
+        return event->spontaneous();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+DownloadProgress::DownloadProgress(QObject *parent)
+    : QObject(parent)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    m_active = true;
+    qApp->installEventFilter(this);
+    m_delay.setSingleShot(true);
+    m_delay.setInterval(ShowDelayMs);
+    connect(&m_delay, &QTimer::timeout, this, &DownloadProgress::showDialog);
+    m_delay.start();
+}
+
+DownloadProgress::~DownloadProgress()
+{
+    if (!m_active)
+        return;
+    qApp->removeEventFilter(this);
+    delete m_dialog.data();
+}
+
+void DownloadProgress::setProgress(qint64 received, qint64 total)
+{
+    m_received = received;
+    m_total = total;
+    updateDialog();
+}
+
+void DownloadProgress::showDialog()
+{
+    auto *dialog = new QProgressDialog;
+    dialog->setObjectName(QLatin1String(DialogName));
+    dialog->setWindowTitle(QStringLiteral("Korvane"));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setAutoReset(false);
+    dialog->setAutoClose(false);
+    dialog->setMinimumDuration(0);
+    dialog->setCancelButtonText(QStringLiteral("Cancel"));
+    connect(dialog, &QProgressDialog::canceled, this, &DownloadProgress::canceled);
+    m_dialog = dialog;
+    updateDialog();
+    dialog->show();
+}
+
+void DownloadProgress::updateDialog()
+{
+    if (!m_dialog)
+        return;
+    const QLocale locale;
+    if (m_total > 0) {
+        m_dialog->setRange(0, 1000);
+        m_dialog->setValue(int(qBound(qint64(0), m_received * 1000 / m_total, qint64(1000))));
+        m_dialog->setLabelText(QStringLiteral("Downloading... %1 of %2 bytes")
+                                   .arg(locale.toString(m_received), locale.toString(m_total)));
+    } else {
+        m_dialog->setRange(0, 0); // busy indicator
+        m_dialog->setLabelText(
+            QStringLiteral("Downloading... %1 bytes").arg(locale.toString(m_received)));
+    }
+}
+
+bool DownloadProgress::belongsToDialog(QObject *object) const
+{
+    if (!m_dialog)
+        return false;
+    if (auto *widget = qobject_cast<QWidget *>(object))
+        return widget->window() == m_dialog;
+    if (auto *window = qobject_cast<QWindow *>(object))
+        return window == m_dialog->windowHandle();
+    return false;
+}
+
+bool DownloadProgress::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isUserInput(event) && !belongsToDialog(watched)) {
+        event->ignore(); // a refused close leaves the window open
+        return true;     // swallowed: the download holds the user interface
+    }
+    return QObject::eventFilter(watched, event);
+}

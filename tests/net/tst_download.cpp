@@ -1,0 +1,426 @@
+#include "download.h"
+#include "korvaneerror.h"
+#include "loopbackserver.h"
+#include "scripteddialogs.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Script = std::function<void(LoopbackServer &)>;
+Q_DECLARE_METATYPE(Script)
+
+// The download routines against a loopback server, without widgets
+// (QCoreApplication): no progress dialog, the same results.
+class TestDownload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void text_data();
+    void text();
+    void file_data();
+    void file();
+    void missingFolderSendsNoRequest_data();
+    void missingFolderSendsNoRequest();
+    void serverThatNeverAnswersTimesOut();
+    void untrustedCertificateIsAnOrdinaryError();
+    void picture_data();
+    void picture();
+    void gifPicture_data();
+    void gifPicture();
+    void gifPictureErrorsReachTheCaller_data();
+    void gifPictureErrorsReachTheCaller();
+
+private:
+    LoopbackServer m_https{LoopbackServer::Tls};
+    LoopbackServer m_http{LoopbackServer::Plain};
+};
+
+namespace {
+
+// A 1 x 1 GIF (Qt reads GIF but does not write it).
+const QByteArray TinyGif = QByteArray::fromHex(
+    "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
+
+QByteArray jpegBytes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+LoopbackServer::Reply reply(int status, const QByteArray &reason, const QByteArray &body = {})
+{
+    LoopbackServer::Reply r;
+    r.status = status;
+    r.reason = reason;
+    r.body = body;
+    return r;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A port on 127.0.0.1 where nothing listens.
+quint16 closedPort()
+{
+    LoopbackServer probe;
+    probe.start();
+    const quint16 port = probe.port();
+    probe.close();
+    return port;
+}
+
+} // namespace
+
+void TestDownload::initTestCase()
+{
+    LoopbackServer::trustTestCertificate();
+    QVERIFY(m_https.start());
+    QVERIFY(m_http.start());
+}
+
+void TestDownload::cleanupTestCase()
+{
+    LoopbackServer::untrustTestCertificate();
+}
+
+void TestDownload::init()
+{
+    download::setTimeoutMs(60000);
+}
+
+// The status rule, redirects and the text decoding, over HTTPS.
+void TestDownload::text_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // a trailing '*' matches any client text
+    QTest::addColumn<int>("requests");
+
+    QTest::newRow("200 with body") << "/t/body"
+        << Script([](LoopbackServer &s) { s.setBody("/t/body", "0.98.37 20 Oct 2024\r\n"); })
+        << true << "0.98.37 20 Oct 2024\r\n" << "" << 1;
+    QTest::newRow("200 empty body") << "/t/empty"
+        << Script([](LoopbackServer &s) { s.setBody("/t/empty", ""); }) << true << "" << "" << 1;
+    QTest::newRow("query kept as built") << "/t/q?ra=10.5&dec=-3,2"
+        << Script([](LoopbackServer &s) { s.setBody("/t/q?ra=10.5&dec=-3,2", "q"); })
+        << true << "q" << "" << 1;
+    QTest::newRow("Windows-1252 above 127") << "/t/ansi"
+        << Script([](LoopbackServer &s) { s.setBody("/t/ansi", "\x80 caf\xe9 \x93x\x94 \xff"); })
+        << true << QString::fromUtf8("\u20ac caf\u00e9 \u201cx\u201d \u00ff") << "" << 1;
+    QTest::newRow("404 with its reason phrase") << "/t/missing"
+        << Script([](LoopbackServer &) {}) << false << "" << "Error: Not Found" << 1;
+    QTest::newRow("204 is a failure") << "/t/204"
+        << Script([](LoopbackServer &s) { s.setReply("/t/204", reply(204, "No Content")); })
+        << false << "" << "Error: No Content" << 1;
+    QTest::newRow("server's own reason phrase") << "/t/503"
+        << Script([](LoopbackServer &s) { s.setReply("/t/503", reply(503, "Gone Fishing", "x")); })
+        << false << "" << "Error: Gone Fishing" << 1;
+    QTest::newRow("301 then 302 followed") << "/t/moved"
+        << Script([](LoopbackServer &s) {
+               s.setRedirect("/t/moved", 301, "/t/moved2");
+               s.setRedirect("/t/moved2", 302, s.url("/t/final"));
+               s.setBody("/t/final", "final");
+           })
+        << true << "final" << "" << 3;
+    QTest::newRow("redirect to a 404") << "/t/to404"
+        << Script([](LoopbackServer &s) { s.setRedirect("/t/to404", 302, "/t/nothing"); })
+        << false << "" << "Error: Not Found" << 2;
+    QTest::newRow("five redirects followed") << "/t/five"
+        << Script([](LoopbackServer &s) {
+               s.setRedirectChain("/t/five", 5, "/t/five-end");
+               s.setBody("/t/five-end", "five");
+           })
+        << true << "five" << "" << 6;
+    QTest::newRow("a sixth redirect fails") << "/t/six"
+        << Script([](LoopbackServer &s) {
+               s.setRedirectChain("/t/six", 6, "/t/six-end");
+               s.setBody("/t/six-end", "six");
+           })
+        << false << "" << "Error downloading : *" << 6;
+    QTest::newRow("no redirect from HTTPS to HTTP") << "/t/down"
+        << Script([](LoopbackServer &s) { s.setRedirect("/t/down", 302, "http://127.0.0.1:1/t"); })
+        << false << "" << "Error downloading : Insecure redirect" << 1;
+    QTest::newRow("connection dropped mid-body") << "/t/drop"
+        << Script([](LoopbackServer &s) { s.setDropMidBody("/t/drop", "partial", 1000); })
+        << false << "" << "Error downloading : *" << 1;
+}
+
+void TestDownload::text()
+{
+    QFETCH(QString, path);
+    QFETCH(Script, script);
+    QFETCH(bool, ok);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(int, requests);
+
+    LoopbackServer server(LoopbackServer::Tls);
+    QVERIFY(server.start());
+    script(server);
+    ScriptedDialogs dialogs;
+    QString result = QStringLiteral("stale");
+
+    QCOMPARE(DownloadText(server.url(path), result), ok);
+
+    QCOMPARE(result, text);
+    if (message.isEmpty()) {
+        QCOMPARE(dialogs.shown, QStringList());
+    } else if (message.endsWith('*')) {
+        QCOMPARE(dialogs.shown.size(), 1);
+        const QString prefix = "message: " + message.chopped(1);
+        QVERIFY2(dialogs.shown[0].startsWith(prefix) && dialogs.shown[0].size() > prefix.size(),
+                 qPrintable(dialogs.shown[0]));
+    } else {
+        QCOMPARE(dialogs.shown, QStringList{"message: " + message});
+    }
+    QCOMPARE(server.requestLines().size(), requests);
+    QCOMPARE(server.requestLines().first(), "GET " + path + " HTTP/1.1");
+}
+
+// The body replaces the target only after a complete 200 reply; anything
+// else leaves the old file byte for byte and no temporary file behind.
+void TestDownload::file_data()
+{
+    QTest::addColumn<bool>("directoryForm");
+    QTest::addColumn<LoopbackServer::Reply>("serverReply");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("message"); // a trailing '*' matches any client text
+
+    LoopbackServer::Reply dropped;
+    dropped.behaviour = LoopbackServer::Reply::DropMidBody;
+    dropped.body = QByteArray(5000, 'n');
+    dropped.announcedLength = 100000;
+    const QByteArray big(300000, 'b');
+
+    QTest::newRow("200 replaces") << false << reply(200, "OK", big) << true << "";
+    QTest::newRow("200 empty body") << false << reply(200, "OK") << true << "";
+    QTest::newRow("404 keeps the old file") << false << reply(404, "Not Found", "<html/>") << false
+                                            << "Error: Not Found";
+    QTest::newRow("dropped mid-body keeps the old file")
+        << false << dropped << false << "Error downloading file: *";
+    QTest::newRow("directory form 200") << true << reply(200, "OK", big) << true << "";
+    QTest::newRow("directory form dropped")
+        << true << dropped << false << "Error downloading : *";
+}
+
+void TestDownload::file()
+{
+    QFETCH(bool, directoryForm);
+    QFETCH(LoopbackServer::Reply, serverReply);
+    QFETCH(bool, ok);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath("tmp.tif");
+    const QByteArray old = QByteArray("old content\0\xff", 13);
+    writeFile(target, old);
+    LoopbackServer &server = directoryForm ? m_http : m_https; // the archive comes over HTTP
+    const QString path = "/file/" + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+    server.setReply(path, serverReply);
+    ScriptedDialogs dialogs;
+
+    const bool result = directoryForm ? DownloadFile(server.url(path), dir.path(), "tmp.tif")
+                                      : DownloadFile(server.url(path), target);
+
+    QCOMPARE(result, ok);
+    QCOMPARE(readFile(target), ok ? serverReply.body : old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"tmp.tif"});
+    if (message.isEmpty()) {
+        QCOMPARE(dialogs.shown, QStringList());
+    } else if (message.endsWith('*')) {
+        QCOMPARE(dialogs.shown.size(), 1);
+        const QString prefix = "message: " + message.chopped(1);
+        QVERIFY2(dialogs.shown[0].startsWith(prefix) && dialogs.shown[0].size() > prefix.size(),
+                 qPrintable(dialogs.shown[0]));
+    } else {
+        QCOMPARE(dialogs.shown, QStringList{"message: " + message});
+    }
+    QCOMPARE(server.requestLines().last(), "GET " + path + " HTTP/1.1");
+}
+
+void TestDownload::missingFolderSendsNoRequest_data()
+{
+    QTest::addColumn<bool>("directoryForm");
+    QTest::newRow("path form") << false;
+    QTest::newRow("directory form") << true;
+}
+
+void TestDownload::missingFolderSendsNoRequest()
+{
+    QFETCH(bool, directoryForm);
+    LoopbackServer server;
+    QVERIFY(server.start());
+    server.setBody("/a.zip", "zip");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("no/such/folder");
+    ScriptedDialogs dialogs;
+
+    const bool ok = directoryForm ? DownloadFile(server.url("/a.zip"), folder, "a.zip")
+                                  : DownloadFile(server.url("/a.zip"), folder + "/a.zip");
+
+    QVERIFY(!ok);
+    QCOMPARE(dialogs.shown.size(), 1);
+    const QString prefix = directoryForm ? "message: Error downloading : "
+                                         : "message: Error downloading file: ";
+    QVERIFY2(dialogs.shown[0].startsWith(prefix) && dialogs.shown[0].size() > prefix.size(),
+             qPrintable(dialogs.shown[0]));
+    QVERIFY(!QFile::exists(folder));
+    QCOMPARE(server.requestLines(), QStringList());
+}
+
+void TestDownload::serverThatNeverAnswersTimesOut()
+{
+    m_https.setNoAnswer("/silent");
+    download::setTimeoutMs(300);
+    ScriptedDialogs dialogs;
+    QString text;
+
+    QVERIFY(!DownloadText(m_https.url("/silent"), text));
+
+    QCOMPARE(dialogs.shown, QStringList{"message: Error downloading : Operation timed out"});
+    QCOMPARE(m_https.requestLines().last(), "GET /silent HTTP/1.1");
+}
+
+void TestDownload::untrustedCertificateIsAnOrdinaryError()
+{
+    LoopbackServer::untrustTestCertificate();
+    LoopbackServer server(LoopbackServer::Tls);
+    QVERIFY(server.start());
+    server.setBody("/Korvane/sensor.lst", "records");
+    QTemporaryDir dir;
+    const QString target = dir.filePath("sensor.lst");
+    writeFile(target, "old");
+    ScriptedDialogs dialogs;
+
+    const bool ok = DownloadFile(server.url("/Korvane/sensor.lst"), target);
+    LoopbackServer::trustTestCertificate();
+
+    QVERIFY(!ok);
+    QCOMPARE(dialogs.shown.size(), 1);
+    QVERIFY2(dialogs.shown[0].startsWith("message: Error downloading file: ")
+                 && dialogs.shown[0].contains("SSL", Qt::CaseInsensitive),
+             qPrintable(dialogs.shown[0]));
+    QCOMPARE(readFile(target), QByteArray("old"));
+    QCOMPARE(server.requestLines(), QStringList());
+}
+
+void TestDownload::picture_data()
+{
+    QTest::addColumn<LoopbackServer::Reply>("serverReply");
+    QTest::addColumn<QSize>("size"); // of the picture afterwards
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("JPEG") << reply(200, "OK", jpegBytes(18, 12)) << QSize(18, 12) << "";
+    QTest::newRow("HTML page") << reply(200, "OK", "<html><body>Service busy</body></html>")
+                               << QSize(3, 2) << "Error loading image: *";
+    QTest::newRow("GIF is not a JPEG") << reply(200, "OK", TinyGif) << QSize(3, 2)
+                                       << "Error loading image: *";
+    QTest::newRow("empty body") << reply(200, "OK") << QSize(3, 2) << "Error loading image: *";
+    QTest::newRow("404 with a JPEG body") << reply(404, "Not Found", jpegBytes(18, 12))
+                                          << QSize(3, 2) << "Error: Not Found";
+}
+
+void TestDownload::picture()
+{
+    QFETCH(LoopbackServer::Reply, serverReply);
+    QFETCH(QSize, size);
+    QFETCH(QString, message);
+    const QString path = "/pic/" + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+    m_https.setReply(path, serverReply);
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QImage before = picture;
+    ScriptedDialogs dialogs;
+
+    const bool ok = DownloadPicture(m_https.url(path), picture);
+
+    QCOMPARE(ok, message.isEmpty());
+    QCOMPARE(picture.size(), size);
+    if (!ok)
+        QCOMPARE(picture, before);
+    if (message.isEmpty()) {
+        QCOMPARE(dialogs.shown, QStringList());
+    } else if (message.endsWith('*')) {
+        QCOMPARE(dialogs.shown.size(), 1);
+        const QString prefix = "message: " + message.chopped(1);
+        QVERIFY2(dialogs.shown[0].startsWith(prefix) && dialogs.shown[0].size() > prefix.size(),
+                 qPrintable(dialogs.shown[0]));
+    } else {
+        QCOMPARE(dialogs.shown, QStringList{"message: " + message});
+    }
+}
+
+void TestDownload::gifPicture_data()
+{
+    QTest::addColumn<QString>("path");
+    m_https.setBody("/gif/ok", TinyGif);
+    m_https.setReply("/gif/404", reply(404, "Not Found", TinyGif));
+    m_https.setRedirect("/gif/moved", 302, "/gif/ok");
+    QTest::newRow("200") << "/gif/ok";
+    QTest::newRow("status not looked at") << "/gif/404";
+    QTest::newRow("after a redirect") << "/gif/moved";
+}
+
+void TestDownload::gifPicture()
+{
+    QFETCH(QString, path);
+    ScriptedDialogs dialogs;
+
+    const QImage image = DownloadGifPicture(m_https.url(path));
+
+    QCOMPARE(image.size(), QSize(1, 1));
+    QCOMPARE(dialogs.shown, QStringList());
+}
+
+void TestDownload::gifPictureErrorsReachTheCaller_data()
+{
+    QTest::addColumn<QString>("url");
+    m_https.setReply("/gif/error-page", reply(404, "Not Found", "<html>Not Found</html>"));
+    QTest::newRow("404 error page") << m_https.url("/gif/error-page");
+    QTest::newRow("connection refused")
+        << QStringLiteral("https://127.0.0.1:%1/gif").arg(closedPort());
+}
+
+void TestDownload::gifPictureErrorsReachTheCaller()
+{
+    QFETCH(QString, url);
+    ScriptedDialogs dialogs;
+    QString error;
+    try {
+        DownloadGifPicture(url);
+    } catch (const KorvaneError &e) {
+        error = e.message();
+    }
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(dialogs.shown, QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestDownload)
+#include "tst_download.moc"

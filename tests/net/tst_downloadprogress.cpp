@@ -1,0 +1,122 @@
+#include "download.h"
+#include "downloadprogress.h"
+#include "loopbackserver.h"
+#include "scripteddialogs.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// The user interface while a download runs, with widgets: other windows take
+// no input, the progress dialog appears and its Cancel fails the download
+// with the client's own text.
+class TestDownloadProgress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void inputIsBlockedAndCancelFailsTheDownload();
+
+private:
+    LoopbackServer m_server;
+};
+
+namespace {
+
+QProgressDialog *visibleProgressDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QProgressDialog *>(widget);
+        if (dialog && dialog->objectName() == QLatin1String(DownloadProgress::DialogName)
+            && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Runs `step` from the event loop every 20 ms until it returns true.
+void poll(QObject *context, std::function<bool()> step)
+{
+    auto *timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, step] {
+        if (step())
+            timer->deleteLater();
+    });
+    timer->start(20);
+}
+
+} // namespace
+
+void TestDownloadProgress::initTestCase()
+{
+    QVERIFY(m_server.start());
+    m_server.setNoAnswer("/slow");
+}
+
+void TestDownloadProgress::inputIsBlockedAndCancelFailsTheDownload()
+{
+    // A safety net only: the download ends by the Cancel below.
+    download::setTimeoutMs(30000);
+    QPushButton button("Get Image");
+    int clicks = 0;
+    connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    ScriptedDialogs dialogs;
+
+    bool dialogBeforeFirstClick = false;
+    bool clickedBeforeDialog = false;
+    bool clickedUnderDialog = false;
+    Qt::WindowModality modality = Qt::NonModal;
+    QString label;
+    QObject context;
+    // As soon as the request runs, and before the dialog exists, the button
+    // is clicked; once the dialog shows, the button is clicked again and
+    // then Cancel.
+    poll(&context, [&] {
+        if (m_server.requestLines().isEmpty())
+            return false;
+        if (!clickedBeforeDialog) {
+            dialogBeforeFirstClick = visibleProgressDialog() != nullptr;
+            QTest::mouseClick(&button, Qt::LeftButton);
+            QTest::keyClick(&button, Qt::Key_Space);
+            clickedBeforeDialog = true;
+        }
+        QProgressDialog *dialog = visibleProgressDialog();
+        if (!dialog)
+            return false;
+        modality = dialog->windowModality();
+        label = dialog->labelText();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        clickedUnderDialog = true;
+        auto *cancel = dialog->findChild<QPushButton *>();
+        if (cancel)
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        return true;
+    });
+
+    QString text;
+    QVERIFY(!DownloadText(m_server.url("/slow"), text));
+
+    QVERIFY(clickedBeforeDialog);
+    QVERIFY(!dialogBeforeFirstClick);
+    QVERIFY(clickedUnderDialog);
+    QCOMPARE(clicks, 0);
+    QCOMPARE(modality, Qt::ApplicationModal);
+    QVERIFY2(label.contains("bytes"), qPrintable(label));
+    QCOMPARE(dialogs.shown, QStringList{"message: Error downloading : Operation canceled"});
+    QCOMPARE(m_server.requestLines(), QStringList{"GET /slow HTTP/1.1"});
+    QVERIFY(!visibleProgressDialog());
+
+    // The same click reaches the button once the download is over.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicks, 1);
+}
+
+QTEST_MAIN(TestDownloadProgress)
+#include "tst_downloadprogress.moc"

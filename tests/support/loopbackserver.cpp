@@ -1,0 +1,213 @@
+#include "loopbackserver.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTcpSocket>
+
+#include <optional>
+
+namespace {
+
+QByteArray readCertFile(const char *name)
+{
+    QFile file(QStringLiteral(KORVANE_SOURCE_DIR "/tests/support/certs/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("LoopbackServer: cannot read %s", qPrintable(file.fileName()));
+    return file.readAll();
+}
+
+std::optional<QSslConfiguration> &savedDefault()
+{
+    static std::optional<QSslConfiguration> saved;
+    return saved;
+}
+
+} // namespace
+
+LoopbackServer::LoopbackServer(Scheme scheme, QObject *parent)
+    : QTcpServer(parent), m_scheme(scheme)
+{
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    close();
+}
+
+bool LoopbackServer::start()
+{
+    return listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 LoopbackServer::port() const
+{
+    return serverPort();
+}
+
+QString LoopbackServer::host() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(port());
+}
+
+QString LoopbackServer::url(const QString &pathAndQuery) const
+{
+    return (m_scheme == Tls ? QStringLiteral("https://") : QStringLiteral("http://")) + host()
+        + pathAndQuery;
+}
+
+void LoopbackServer::setReply(const QString &target, const Reply &reply)
+{
+    m_replies.insert(target, reply);
+}
+
+void LoopbackServer::setBody(const QString &target, const QByteArray &body)
+{
+    Reply reply;
+    reply.body = body;
+    setReply(target, reply);
+}
+
+void LoopbackServer::setRedirect(const QString &target, int status, const QString &location)
+{
+    Reply reply;
+    reply.status = status;
+    reply.reason = status == 301 ? "Moved Permanently" : status == 302 ? "Found" : "Redirect";
+    reply.headers.append({"Location", location.toUtf8()});
+    setReply(target, reply);
+}
+
+void LoopbackServer::setRedirectChain(const QString &target, int count, const QString &finalTarget)
+{
+    QString from = target;
+    for (int i = 1; i <= count; ++i) {
+        const QString to = i == count ? finalTarget : target + QLatin1Char('/') + QString::number(i);
+        setRedirect(from, i % 2 ? 301 : 302, to);
+        from = to;
+    }
+}
+
+void LoopbackServer::setNoAnswer(const QString &target)
+{
+    Reply reply;
+    reply.behaviour = Reply::NoAnswer;
+    setReply(target, reply);
+}
+
+void LoopbackServer::setDropMidBody(const QString &target, const QByteArray &sent, qint64 announcedLength)
+{
+    Reply reply;
+    reply.body = sent;
+    reply.behaviour = Reply::DropMidBody;
+    reply.announcedLength = announcedLength;
+    setReply(target, reply);
+}
+
+QSslCertificate LoopbackServer::certificate()
+{
+    return QSslCertificate(readCertFile("loopback.crt"), QSsl::Pem);
+}
+
+QSslKey LoopbackServer::privateKey()
+{
+    return QSslKey(readCertFile("loopback.key"), QSsl::Rsa, QSsl::Pem);
+}
+
+void LoopbackServer::trustTestCertificate()
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    if (!savedDefault())
+        savedDefault() = config;
+    config.addCaCertificate(certificate());
+    QSslConfiguration::setDefaultConfiguration(config);
+}
+
+void LoopbackServer::untrustTestCertificate()
+{
+    if (savedDefault()) {
+        QSslConfiguration::setDefaultConfiguration(*savedDefault());
+        savedDefault().reset();
+    }
+}
+
+void LoopbackServer::incomingConnection(qintptr socketDescriptor)
+{
+    QTcpSocket *socket = nullptr;
+    if (m_scheme == Tls) {
+        auto *ssl = new QSslSocket(this);
+        if (!ssl->setSocketDescriptor(socketDescriptor)) {
+            delete ssl;
+            return;
+        }
+        ssl->setLocalCertificate(certificate());
+        ssl->setPrivateKey(privateKey());
+        ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
+        // A client that rejects the certificate closes the connection; the
+        // server only has to let go of it.
+        connect(ssl, &QSslSocket::sslErrors, ssl, [] {});
+        ssl->startServerEncryption();
+        socket = ssl;
+    } else {
+        socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(socketDescriptor)) {
+            delete socket;
+            return;
+        }
+    }
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequests(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        m_pending.remove(socket);
+        socket->deleteLater();
+    });
+}
+
+void LoopbackServer::readRequests(QTcpSocket *socket)
+{
+    QByteArray &buffer = m_pending[socket];
+    buffer += socket->readAll();
+    for (;;) {
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = buffer.left(end);
+        buffer.remove(0, end + 4);
+        const qsizetype lineEnd = head.indexOf("\r\n");
+        const QByteArray requestLine = lineEnd < 0 ? head : head.left(lineEnd);
+        m_requestLines << QString::fromLatin1(requestLine);
+        m_requestHeaders << (lineEnd < 0 ? QByteArray() : head.mid(lineEnd + 2));
+        const QList<QByteArray> parts = requestLine.split(' ');
+        answer(socket, QString::fromLatin1(parts.value(1)));
+        if (!m_pending.contains(socket))
+            return; // the answer closed the connection
+    }
+}
+
+void LoopbackServer::answer(QTcpSocket *socket, const QString &target)
+{
+    Reply reply;
+    if (m_replies.contains(target)) {
+        reply = m_replies.value(target);
+    } else if (const QString path = target.section(QLatin1Char('?'), 0, 0); m_replies.contains(path)) {
+        reply = m_replies.value(path);
+    } else {
+        reply.status = 404;
+        reply.reason = "Not Found";
+        reply.body = "<html><body>Not Found</body></html>";
+    }
+    if (reply.behaviour == Reply::NoAnswer)
+        return;
+
+    const qint64 length = reply.behaviour == Reply::DropMidBody ? reply.announcedLength
+                                                                : reply.body.size();
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
+    for (const auto &[name, value] : reply.headers)
+        out += name + ": " + value + "\r\n";
+    out += "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
+    out += reply.body;
+    socket->write(out);
+    if (reply.behaviour == Reply::DropMidBody) {
+        m_pending.remove(socket);
+        socket->disconnectFromHost(); // after the written bytes have gone out
+    }
+}
