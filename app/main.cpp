@@ -39,9 +39,9 @@ int main(int argc, char *argv[])
     // 2. The application-wide style.
     app.setStyleSheet(mainwindowstyle::applicationStyleSheet());
 
-    // 3. The title.
+    // 3. The title, which the message boxes carry. (A display name would be
+    // appended to every window caption on some platforms, so none is set.)
     QApplication::setApplicationName(QStringLiteral("Korvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Korvane"));
 
     // 4. The five windows, created once, in this order; each one's creation
     // handler runs in its constructor. They live until the program ends.

@@ -1,6 +1,8 @@
 #include "mainwindowfixture.h"
 
+#include "loopbackserver.h"
 #include "optics.h"
+#include "settings.h"
 #include "tform2.h"
 
 #include <QAction>
@@ -34,6 +36,7 @@ private slots:
     void companionWindows_data();
     void companionWindows();
     void fovButtonAndExit();
+    void updateMenuReloadsAndNotifies();
 };
 
 void TestMainWindow::caption_data()
@@ -467,6 +470,46 @@ void TestMainWindow::fovButtonAndExit()
     QVERIFY(!imageWindow.isVisible());
     QVERIFY(!form.isVisible());
     QCOMPARE(closed.size(), 1);
+}
+
+void TestMainWindow::updateMenuReloadsAndNotifies()
+{
+    LoopbackServer server(LoopbackServer::Tls);
+    QVERIFY(server.start());
+    LoopbackServer::trustTestCertificate();
+    const Settings previous = settings();
+    Settings local;
+    local.updateServer = server.host();
+    installSettings(local);
+
+    MainWindowFixture f;
+    f.writeSensors();
+    TForm1 &form = f.open();
+    TForm2 imageWindow;
+    form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
+
+    QVector<sensore> more = fixtureSensors();
+    more << makeSensor("Zeta", "Z1", 100, 100, 1, 1, "CCD");
+    QByteArray content;
+    for (const sensore &record : more)
+        content += sensorrecord::encode(record);
+    server.setBody("/Korvane/sensor.lst", content);
+    server.setBody("/Korvane/images.lst", QByteArray(440, '\0'));
+
+    form.UpdSensList->trigger();
+    QCOMPARE(form.Label33->text(), QStringLiteral("[8 entries]"));
+    QCOMPARE(form.ComboBox1->itemText(form.ComboBox1->count() - 1), QStringLiteral("Zeta"));
+    const QStringList messages = f.scripted.texts(QStringLiteral("message"));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().endsWith(QLatin1String("database: 7\r\nAfter Update: 8")), qPrintable(messages.first()));
+
+    form.UpdateImages1->trigger();
+    QCOMPARE(imageWindow.lastNotice(), 2);
+    QCOMPARE(server.requestLines(),
+             QStringList({"GET /Korvane/sensor.lst HTTP/1.1", "GET /Korvane/images.lst HTTP/1.1"}));
+
+    installSettings(previous);
+    LoopbackServer::untrustTestCertificate();
 }
 
 QTEST_MAIN(TestMainWindow)
