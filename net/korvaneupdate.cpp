@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "download.h"
+#include "infowindowlook.h"
 #include "korvaneerror.h"
 #include "richtextview.h"
 #include "settings.h"
@@ -54,15 +55,12 @@ TKorvaneUpdate::TKorvaneUpdate(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName("KorvaneUpdate");
-    setWindowTitle("Update & What's New");
-    setFixedSize(769, 516);
+    // The fixed black dialog frame of the information windows, then the
+    // update window's own colours.
+    applyInfoWindowLook(*this, "Update & What's New", 769, 516);
     setStyleSheet(CarbonStyle);
-    setAutoFillBackground(true);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
 
-    QFont lineFont("Segoe UI");
+    QFont lineFont = font();
     lineFont.setPixelSize(15);
 
     Label1 = new QLabel("You are Running", this);
@@ -99,7 +97,7 @@ TKorvaneUpdate::TKorvaneUpdate(QWidget *parent)
     RichEdit1 = new RichTextView(this);
     RichEdit1->setObjectName("RichEdit1");
     RichEdit1->setGeometry(8, 96, 753, 412);
-    RichEdit1->setPlainText("What's new in this release: no text available.");
+    RichEdit1->showPlainText("What's new in this release: no text available.");
     try {
         RichEdit1->loadFile("korvaneu.rtk");
     } catch (const KorvaneError &error) {
