@@ -79,8 +79,11 @@ Transfer fetch(const QString &url, QIODevice &sink)
             const QByteArray chunk = reply->readAll();
             if (chunk.isEmpty() || !sinkError.isEmpty() || !redirectTarget(reply).isEmpty())
                 return;
-            if (sink.write(chunk) != chunk.size()) {
-                sinkError = sink.errorString();
+            const qint64 written = sink.write(chunk);
+            if (written != chunk.size()) {
+                // a short write without an error is a full disk or a file-size limit
+                sinkError = written < 0 ? sink.errorString()
+                                        : QStringLiteral("The disk is full or the file is too large.");
                 reply->abort();
             }
         };
@@ -157,8 +160,11 @@ bool downloadToFile(const QString &url, const QString &path, const QString &erro
     // the target only after a complete 200 reply: a failed download never
     // damages what was there. A folder that cannot take the file fails here,
     // before any request is sent.
+    //
+    // Unbuffered, so a short write shows at once: a buffered QSaveFile
+    // reports success for it and would commit a truncated file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         dialogs().message(errorPrefix + file.errorString());
         return false;
     }

@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using Script = std::function<void(LoopbackServer &)>;
 Q_DECLARE_METATYPE(Script)
 
@@ -28,6 +32,7 @@ private slots:
     void text();
     void file_data();
     void file();
+    void fullDiskKeepsTheOldFile();
     void missingFolderSendsNoRequest_data();
     void missingFolderSendsNoRequest();
     void serverThatNeverAnswersTimesOut();
@@ -263,6 +268,34 @@ void TestDownload::file()
         QCOMPARE(dialogs.shown, QStringList{"message: " + message});
     }
     QCOMPARE(server.requestLines().last(), "GET " + path + " HTTP/1.1");
+}
+
+void TestDownload::fullDiskKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("sensor.lst");
+    const QByteArray old(616, 's');
+    writeFile(target, old);
+    m_https.setReply("/big", reply(200, "OK", QByteArray(200000, 'b')));
+    ScriptedDialogs dialogs;
+
+    // A file-size limit below the body fails the write part-way, as a full
+    // disk would, for root too.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 50000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool ok = DownloadFile(m_https.url("/big"), target);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(!ok);
+    QCOMPARE(readFile(target), old);
+    QCOMPARE(dialogs.shown.size(), 1);
+    QVERIFY2(dialogs.shown[0].startsWith("message: Error downloading file: "), qPrintable(dialogs.shown[0]));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sensor.lst"});
 }
 
 void TestDownload::missingFolderSendsNoRequest_data()
