@@ -5,22 +5,13 @@
 #include "tform1.h"
 #include "tform2.h"
 
-#include <QDialog>
+#include "korvaneupdate.h"
+#include "tfabout.h"
+#include "tfcredits.h"
+
 #include <QDir>
 
 #include <exception>
-
-namespace {
-
-QDialog *placeholderWindow(const QString &name, const QString &caption)
-{
-    auto *window = new QDialog(nullptr);
-    window->setObjectName(name);
-    window->setWindowTitle(caption);
-    return window;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -47,22 +38,15 @@ int main(int argc, char *argv[])
     // handler runs in its constructor. They live until the program ends.
     TForm1 form1(programFolder);
     TForm2 form2;
-    // --- Information and update windows -----------------------------------
-    // Placeholders until the credits, about and update windows are built.
-    QDialog *credits = placeholderWindow(QStringLiteral("FCredits"), QStringLiteral("Credits"));
-    QDialog *about = placeholderWindow(QStringLiteral("FAbout"), QStringLiteral("About"));
-    QDialog *update = placeholderWindow(QStringLiteral("KorvaneUpdate"), QStringLiteral("Korvane Update"));
-    // -----------------------------------------------------------------------
-    form1.setCompanionWindows(&form2, credits, about, update);
+    TFCredits credits;
+    TFAbout about;
+    TKorvaneUpdate update;
+    form1.setCompanionWindows(&form2, &credits, &about, &update);
 
     // 5. The event loop runs until the main window is closed, whatever other
     // window is still open.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&form1, &TForm1::closed, &app, &QCoreApplication::quit);
     form1.show();
-    const int result = app.exec();
-    delete update;
-    delete about;
-    delete credits;
-    return result;
+    return app.exec();
 }
