@@ -7,6 +7,7 @@
 #include "numberbox.h"
 #include "scripteddialogs.h"
 #include "sensorfile.h"
+#include "sensorfixture.h"
 #include "tform1.h"
 
 #include <QComboBox>
@@ -20,20 +21,6 @@
 
 #include <memory>
 
-inline sensore makeSensor(const QString &manufacturer, const QString &model, int nx, int ny, double px,
-                          double py, const QString &characteristics, const QString &cameras = QString())
-{
-    sensore s;
-    s.produtt = manufacturer;
-    s.modello = model;
-    s.numpx = nx;
-    s.numpy = ny;
-    s.micpx = px;
-    s.micpy = py;
-    s.caratt = characteristics;
-    s.usato = cameras;
-    return s;
-}
 
 // In file order. Manufacturer runs: Alpha, Beta, Delta, Gamma, Alpha.
 inline QVector<sensore> fixtureSensors()

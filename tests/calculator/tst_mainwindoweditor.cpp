@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "mainwindowfixture.h"
 
 #include "settings.h"
@@ -5,8 +6,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -47,16 +46,9 @@ public:
     {
         QFile::setPermissions(QDir(folder).filePath("sensor.lst"), QFileDevice::ReadOwner);
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = m_saved;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
     }
     ~Unwritable()
     {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
         QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile::setPermissions(QDir(m_folder).filePath("sensor.lst"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -64,8 +56,7 @@ public:
 
 private:
     QString m_folder;
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
+    FileSizeLimit m_noGrowth{0};
 };
 
 } // namespace

@@ -6,12 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "filesizelimit.h"
+
 #include <QDir>
 
-#include <csignal>
 #include <cstring>
-
-#include <sys/resource.h>
 
 class TestSensorFile : public QObject
 {
@@ -125,22 +124,13 @@ void TestSensorFile::failedWriteKeepsPreviousFile()
     sensorfile::write(path, {makeSensor("Old", "One")});
     const QByteArray before = fileBytes(path);
 
-    // A file-size limit below the new content makes the write fail part-way,
-    // as a full disk would (and it holds for root too).
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
     QString message;
     try {
+        const FileSizeLimit fullDisk(1000); // below the two new records
         sensorfile::write(path, {makeSensor("New", "One"), makeSensor("New", "Two")});
     } catch (const KorvaneError &e) {
         message = e.message();
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
 
     QVERIFY2(message.contains(path), qPrintable(message));
     QCOMPARE(fileBytes(path), before);

@@ -1,4 +1,5 @@
 #include "download.h"
+#include "filesizelimit.h"
 #include "korvaneerror.h"
 #include "loopbackserver.h"
 #include "scripteddialogs.h"
@@ -9,10 +10,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 using Script = std::function<void(LoopbackServer &)>;
 Q_DECLARE_METATYPE(Script)
@@ -86,6 +83,22 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// The one message box a routine showed, or none for an empty `message`; a
+// trailing '*' stands for the client's own, non-empty text.
+void checkMessage(const ScriptedDialogs &dialogs, const QString &message)
+{
+    if (message.isEmpty()) {
+        QCOMPARE(dialogs.shown, QStringList());
+    } else if (message.endsWith('*')) {
+        QCOMPARE(dialogs.shown.size(), 1);
+        const QString prefix = "message: " + message.chopped(1);
+        QVERIFY2(dialogs.shown[0].startsWith(prefix) && dialogs.shown[0].size() > prefix.size(),
+                 qPrintable(dialogs.shown[0]));
+    } else {
+        QCOMPARE(dialogs.shown, QStringList{"message: " + message});
+    }
 }
 
 // A port on 127.0.0.1 where nothing listens.
@@ -194,16 +207,7 @@ void TestDownload::text()
     QCOMPARE(DownloadText(server.url(path), result), ok);
 
     QCOMPARE(result, text);
-    if (message.isEmpty()) {
-        QCOMPARE(dialogs.shown, QStringList());
-    } else if (message.endsWith('*')) {
-        QCOMPARE(dialogs.shown.size(), 1);
-        const QString prefix = "message: " + message.chopped(1);
-        QVERIFY2(dialogs.shown[0].startsWith(prefix) && dialogs.shown[0].size() > prefix.size(),
-                 qPrintable(dialogs.shown[0]));
-    } else {
-        QCOMPARE(dialogs.shown, QStringList{"message: " + message});
-    }
+    checkMessage(dialogs, message);
     QCOMPARE(server.requestLines().size(), requests);
     QCOMPARE(server.requestLines().first(), "GET " + path + " HTTP/1.1");
 }
@@ -257,16 +261,7 @@ void TestDownload::file()
     QCOMPARE(readFile(target), ok ? serverReply.body : old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"tmp.tif"});
-    if (message.isEmpty()) {
-        QCOMPARE(dialogs.shown, QStringList());
-    } else if (message.endsWith('*')) {
-        QCOMPARE(dialogs.shown.size(), 1);
-        const QString prefix = "message: " + message.chopped(1);
-        QVERIFY2(dialogs.shown[0].startsWith(prefix) && dialogs.shown[0].size() > prefix.size(),
-                 qPrintable(dialogs.shown[0]));
-    } else {
-        QCOMPARE(dialogs.shown, QStringList{"message: " + message});
-    }
+    checkMessage(dialogs, message);
     QCOMPARE(server.requestLines().last(), "GET " + path + " HTTP/1.1");
 }
 
@@ -279,17 +274,11 @@ void TestDownload::fullDiskKeepsTheOldFile()
     m_https.setReply("/big", reply(200, "OK", QByteArray(200000, 'b')));
     ScriptedDialogs dialogs;
 
-    // A file-size limit below the body fails the write part-way, as a full
-    // disk would, for root too.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 50000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool ok = DownloadFile(m_https.url("/big"), target);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool ok = true;
+    {
+        const FileSizeLimit fullDisk(50000); // below the body
+        ok = DownloadFile(m_https.url("/big"), target);
+    }
 
     QVERIFY(!ok);
     QCOMPARE(readFile(target), old);
@@ -398,16 +387,7 @@ void TestDownload::picture()
     QCOMPARE(picture.size(), size);
     if (!ok)
         QCOMPARE(picture, before);
-    if (message.isEmpty()) {
-        QCOMPARE(dialogs.shown, QStringList());
-    } else if (message.endsWith('*')) {
-        QCOMPARE(dialogs.shown.size(), 1);
-        const QString prefix = "message: " + message.chopped(1);
-        QVERIFY2(dialogs.shown[0].startsWith(prefix) && dialogs.shown[0].size() > prefix.size(),
-                 qPrintable(dialogs.shown[0]));
-    } else {
-        QCOMPARE(dialogs.shown, QStringList{"message: " + message});
-    }
+    checkMessage(dialogs, message);
 }
 
 void TestDownload::gifPicture_data()
