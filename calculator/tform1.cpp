@@ -11,8 +11,7 @@
 #include "sensorfilter.h"
 #include "settings.h"
 #include "tform2.h"
-
-#include <korvane_version.h>
+#include "updown.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -39,44 +38,12 @@
 // ---------------------------------------------------------------------------
 // Version caption
 
-ProgramVersion programVersion()
-{
-    return {korvane::version::Major, korvane::version::Minor, korvane::version::Build};
-}
-
 QString versionCaption(const std::optional<ProgramVersion> &version)
 {
     QString caption = QStringLiteral("Korvane Version ");
     if (version)
-        caption += QStringLiteral("%1.%2 Build %3").arg(version->major).arg(version->minor).arg(version->build);
+        caption += versionText(*version);
     return caption;
-}
-
-// ---------------------------------------------------------------------------
-// UpDown
-
-UpDown::UpDown(int minimum, int maximum, QWidget *parent)
-    : QWidget(parent)
-    , m_minimum(minimum)
-    , m_maximum(maximum)
-    , m_position(minimum)
-    , m_down(new QToolButton(this))
-    , m_up(new QToolButton(this))
-{
-    m_down->setArrowType(Qt::LeftArrow);
-    m_up->setArrowType(Qt::RightArrow);
-    m_down->setObjectName(QStringLiteral("UpDownDown"));
-    m_up->setObjectName(QStringLiteral("UpDownUp"));
-    m_down->setAutoRepeat(true);
-    m_up->setAutoRepeat(true);
-    connect(m_down, &QToolButton::clicked, this, [this] { stepDown(); });
-    connect(m_up, &QToolButton::clicked, this, [this] { stepUp(); });
-}
-
-void UpDown::setPosition(int position)
-{
-    m_position = std::clamp(position, m_minimum, m_maximum);
-    emit positionChanged(m_position);
 }
 
 // ---------------------------------------------------------------------------

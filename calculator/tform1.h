@@ -1,5 +1,6 @@
 #pragma once
 
+#include "programversion.h"
 #include "sensorrecord.h"
 
 #include <QMainWindow>
@@ -19,50 +20,10 @@ class QPushButton;
 class QTableWidget;
 class QToolButton;
 class TForm2;
-
-// The program's version line numbers.
-struct ProgramVersion
-{
-    int major = 0;
-    int minor = 0;
-    int build = 0;
-};
-
-// The version this program was built as (korvane_version.h).
-ProgramVersion programVersion();
+class UpDown;
 
 // "Korvane Version 0.98 Build 36"; with no version, "Korvane Version ".
 QString versionCaption(const std::optional<ProgramVersion> &version);
-
-// The horizontal up-down stepper beside the binning field: two arrow
-// buttons moving a position between its limits.
-class UpDown : public QWidget
-{
-    Q_OBJECT
-
-public:
-    UpDown(int minimum, int maximum, QWidget *parent = nullptr);
-
-    int position() const { return m_position; }
-    // Moves to the position (held within the limits) and announces it,
-    // also when it does not change, as the stepper writes its field anew.
-    void setPosition(int position);
-    void stepUp() { setPosition(m_position + 1); }
-    void stepDown() { setPosition(m_position - 1); }
-
-    QToolButton *downButton() const { return m_down; }
-    QToolButton *upButton() const { return m_up; }
-
-signals:
-    void positionChanged(int position);
-
-private:
-    int m_minimum;
-    int m_maximum;
-    int m_position;
-    QToolButton *m_down;
-    QToolButton *m_up;
-};
 
 // The main window: the sensor list with its filters, the telescope and
 // binning, the computed optics, the configuration files, the hidden sensor

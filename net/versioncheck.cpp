@@ -9,15 +9,12 @@ QString runningVersionLine(const std::optional<ProgramVersion> &version, const Q
 {
     if (!version)
         return {};
-    return QString::number(version->major) + "." + QString::number(version->minor) + " Build "
-           + QString::number(version->build) + " released " + releaseDate;
+    return versionText(*version) + " released " + releaseDate;
 }
 
 QString runningVersionLine()
 {
-    return runningVersionLine(ProgramVersion{korvane::version::Major, korvane::version::Minor,
-                                             korvane::version::Build},
-                              QString::fromLatin1(korvane::version::ReleaseDate));
+    return runningVersionLine(programVersion(), QString::fromLatin1(korvane::version::ReleaseDate));
 }
 
 VersionFileColumns cutVersionFile(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "programversion.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,13 +9,6 @@
 // The pure half of the program-update check: the running version line, the
 // columns of the server's one-line v.txt, the announced line, the release
 // archive's name and the decision whether to offer the download.
-
-struct ProgramVersion
-{
-    int major = 0;
-    int minor = 0;
-    int build = 0;
-};
 
 // "0.98 Build 36 released 20 Oct 2024": numbers in decimal without leading
 // zeros, then this build's fixed release date. No version gives the empty

@@ -9,6 +9,7 @@
 #include "sensorfile.h"
 #include "sensorfixture.h"
 #include "tform1.h"
+#include "updown.h"
 
 #include <QComboBox>
 #include <QLabel>
