@@ -11,6 +11,17 @@ QWidget *dialogParent()
     return QApplication::activeWindow();
 }
 
+// Texts are plain (a reason phrase or file name never turns into markup),
+// and their Windows line breaks show as line breaks.
+int showMessageBox(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, QApplication::applicationName(),
+                    QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")), buttons,
+                    dialogParent());
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
+}
+
 std::optional<QString> runFileDialog(const FileDialogOptions &options, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(dialogParent(), options.title, options.initialFolder);
@@ -29,19 +40,17 @@ std::optional<QString> runFileDialog(const FileDialogOptions &options, QFileDial
 
 void QtDialogs::message(const QString &text)
 {
-    QMessageBox::information(dialogParent(), QApplication::applicationName(), text);
+    showMessageBox(QMessageBox::Information, text, QMessageBox::Ok);
 }
 
 bool QtDialogs::confirm(const QString &text)
 {
-    return QMessageBox::question(dialogParent(), QApplication::applicationName(), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
-        == QMessageBox::Ok;
+    return showMessageBox(QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 void QtDialogs::error(const QString &text)
 {
-    QMessageBox::critical(dialogParent(), QApplication::applicationName(), text);
+    showMessageBox(QMessageBox::Critical, text, QMessageBox::Ok);
 }
 
 std::optional<QString> QtDialogs::openFile(const FileDialogOptions &options)
