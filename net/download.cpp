@@ -154,6 +154,24 @@ QImage decode(const QByteArray &bytes, ImageFormat format, QString &errorText)
     return image;
 }
 
+// One GET whose body goes into `sink`: true for a complete 200 reply. Any
+// other outcome is reported in a message box: "Error: " + the reason phrase
+// for another status, `errorPrefix` + the client's or the sink's own text
+// for a failed transfer.
+bool fetchReported(const QString &url, QIODevice &sink, const QString &errorPrefix)
+{
+    const Transfer transfer = fetch(url, sink);
+    if (transfer.failed) {
+        dialogs().message(errorPrefix + transfer.errorText);
+        return false;
+    }
+    if (transfer.status != 200) {
+        dialogs().message(QStringLiteral("Error: ") + transfer.reason);
+        return false;
+    }
+    return true;
+}
+
 bool downloadToFile(const QString &url, const QString &path, const QString &errorPrefix)
 {
     // The body goes to a temporary file in the target's folder that replaces
@@ -168,15 +186,8 @@ bool downloadToFile(const QString &url, const QString &path, const QString &erro
         dialogs().message(errorPrefix + file.errorString());
         return false;
     }
-    const Transfer transfer = fetch(url, file);
-    if (transfer.failed) {
+    if (!fetchReported(url, file, errorPrefix)) {
         file.cancelWriting();
-        dialogs().message(errorPrefix + transfer.errorText);
-        return false;
-    }
-    if (transfer.status != 200) {
-        file.cancelWriting();
-        dialogs().message(QStringLiteral("Error: ") + transfer.reason);
         return false;
     }
     if (!file.commit()) {
@@ -193,15 +204,8 @@ bool DownloadText(const QString &url, QString &text)
     text.clear();
     QBuffer body;
     body.open(QIODevice::WriteOnly);
-    const Transfer transfer = fetch(url, body);
-    if (transfer.failed) {
-        dialogs().message(QStringLiteral("Error downloading : ") + transfer.errorText);
+    if (!fetchReported(url, body, QStringLiteral("Error downloading : ")))
         return false;
-    }
-    if (transfer.status != 200) {
-        dialogs().message(QStringLiteral("Error: ") + transfer.reason);
-        return false;
-    }
     text = windows1252::decode(body.data());
     return true;
 }
@@ -221,15 +225,8 @@ bool DownloadPicture(const QString &url, QImage &picture)
 {
     QBuffer body;
     body.open(QIODevice::WriteOnly);
-    const Transfer transfer = fetch(url, body);
-    if (transfer.failed) {
-        dialogs().message(QStringLiteral("Error loading image: ") + transfer.errorText);
+    if (!fetchReported(url, body, QStringLiteral("Error loading image: ")))
         return false;
-    }
-    if (transfer.status != 200) {
-        dialogs().message(QStringLiteral("Error: ") + transfer.reason);
-        return false;
-    }
     QString errorText;
     QImage image = decode(body.data(), ImageFormat::Jpeg, errorText);
     if (image.isNull()) {
