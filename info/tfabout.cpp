@@ -1,9 +1,8 @@
 #include "tfabout.h"
 
-#include "dialogs.h"
+#include "guarded.h"
 #include "infowindowlook.h"
-#include "korvane_version.h"
-#include "korvaneerror.h"
+#include "programversion.h"
 #include "richtextview.h"
 
 TFAbout::TFAbout(QWidget *parent)
@@ -16,10 +15,7 @@ TFAbout::TFAbout(QWidget *parent)
     RichEdit1->setGeometry(3, 8, 654, 426);
     RichEdit1->setZoomPercent(90);
     // What the window shows when its text cannot be read.
-    RichEdit1->showPlainText(QStringLiteral("Korvane %1.%2 Build %3")
-                                 .arg(korvane::version::Major)
-                                 .arg(korvane::version::Minor)
-                                 .arg(korvane::version::Build));
+    RichEdit1->showPlainText(QStringLiteral("Korvane ") + versionText(programVersion()));
 
     FormCreate();
 }
@@ -27,9 +23,5 @@ TFAbout::TFAbout(QWidget *parent)
 // A missing text is reported and the window keeps its placeholder line.
 void TFAbout::FormCreate()
 {
-    try {
-        RichEdit1->loadFile(QStringLiteral("about.rtk"));
-    } catch (const KorvaneError &error) {
-        dialogs().error(error.message());
-    }
+    guarded([this] { RichEdit1->loadFile(QStringLiteral("about.rtk")); });
 }

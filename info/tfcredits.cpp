@@ -1,8 +1,7 @@
 #include "tfcredits.h"
 
-#include "dialogs.h"
+#include "guarded.h"
 #include "infowindowlook.h"
-#include "korvaneerror.h"
 #include "richtextview.h"
 
 TFCredits::TFCredits(QWidget *parent)
@@ -21,9 +20,5 @@ TFCredits::TFCredits(QWidget *parent)
 // A missing text is reported and the window stays, empty.
 void TFCredits::FormCreate()
 {
-    try {
-        RichEdit1->loadFile(QStringLiteral("credits.rtk"));
-    } catch (const KorvaneError &error) {
-        dialogs().error(error.message());
-    }
+    guarded([this] { RichEdit1->loadFile(QStringLiteral("credits.rtk")); });
 }

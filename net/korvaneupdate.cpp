@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "download.h"
+#include "guarded.h"
 #include "infowindowlook.h"
 #include "korvaneerror.h"
 #include "richtextview.h"
@@ -98,11 +99,7 @@ TKorvaneUpdate::TKorvaneUpdate(QWidget *parent)
     RichEdit1->setObjectName("RichEdit1");
     RichEdit1->setGeometry(8, 96, 753, 412);
     RichEdit1->showPlainText("What's new in this release: no text available.");
-    try {
-        RichEdit1->loadFile("korvaneu.rtk");
-    } catch (const KorvaneError &error) {
-        dialogs().error(error.message());
-    }
+    guarded([this] { RichEdit1->loadFile("korvaneu.rtk"); });
 }
 
 void TKorvaneUpdate::showEvent(QShowEvent *event)
