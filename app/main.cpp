@@ -1,5 +1,5 @@
+#include "applicationstyle.h"
 #include "korvaneapplication.h"
-#include "mainwindowstyle.h"
 #include "qtdialogs.h"
 #include "settings.h"
 #include "tform1.h"
@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
     }
 
     // 2. The application-wide style.
-    app.setStyleSheet(mainwindowstyle::applicationStyleSheet());
+    app.setStyleSheet(applicationStyleSheet());
 
     // 3. The title, which the message boxes carry. (A display name would be
     // appended to every window caption on some platforms, so none is set.)

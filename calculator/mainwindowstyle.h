@@ -12,10 +12,6 @@ namespace mainwindowstyle {
 inline constexpr const char *StyleProperty = "korvaneStyle";
 inline constexpr const char *TabletDark = "Tablet Dark";
 
-// The application-wide "Windows10 SlateGray" look, set on the application
-// object at start.
-QString applicationStyleSheet();
-
 // The main window's own look: navy background, yellow text, red bold group
 // captions, cream labels, sky-blue bold inputs, and the "Tablet Dark" look
 // of the marked controls.

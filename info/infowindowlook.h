@@ -9,6 +9,9 @@
 
 class RichTextView;
 
+// Links on the black information windows: light blue, readable on black.
+inline const QColor InfoLinkColour(0x66, 0xB2, 0xFF);
+
 // The look shared by the credits and about windows: a fixed-size dialog
 // frame (no resizing, no minimise or maximise button), black background,
 // "Segoe UI" at 12 pixels or, where that font is missing, the system font at
@@ -32,8 +35,12 @@ inline void applyInfoWindowLook(QDialog &window, const QString &caption, int cli
     palette.setColor(QPalette::WindowText, Qt::yellow);
     palette.setColor(QPalette::Base, Qt::black);
     palette.setColor(QPalette::Text, Qt::yellow);
-    palette.setColor(QPalette::Link, QColor(0x66, 0xB2, 0xFF)); // light blue: readable on black
-    palette.setColor(QPalette::LinkVisited, QColor(0x66, 0xB2, 0xFF));
+    palette.setColor(QPalette::Link, InfoLinkColour);
+    palette.setColor(QPalette::LinkVisited, InfoLinkColour);
     window.setPalette(palette);
     window.setAutoFillBackground(true);
+    // The application's style sheet would paint over the palette: the
+    // window's own sheet wins over it.
+    window.setStyleSheet(QStringLiteral("QDialog { background-color: black; color: yellow; }"
+                                        "QTextBrowser { background-color: black; color: yellow; }"));
 }

@@ -111,7 +111,7 @@ void RichTextView::finishDocument()
     for (const FragmentRange &range : fragments(doc)) {
         if (range.format.isAnchor() && !range.format.hasProperty(QTextFormat::ForegroundBrush)) {
             QTextCharFormat colour;
-            colour.setForeground(palette().color(QPalette::Link));
+            colour.setForeground(m_linkColour.isValid() ? m_linkColour : palette().color(QPalette::Link));
             setFormat(doc, range, colour);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QTextBrowser>
 
 // The read-only text view of the credits, about and what's-new windows:
@@ -26,9 +27,15 @@ public:
     void setZoomPercent(int percent);
     int zoomPercent() const { return m_zoomPercent; }
 
+    // The colour of links that the text gives none of their own; invalid
+    // (the default): the palette's link colour. Set it before loading: a
+    // style sheet replaces the palette when the view is polished.
+    void setLinkColour(const QColor &colour) { m_linkColour = colour; }
+
 private:
     void finishDocument();
     void scaleFontSizes(qreal factor);
 
     int m_zoomPercent = 100;
+    QColor m_linkColour;
 };

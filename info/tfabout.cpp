@@ -13,6 +13,7 @@ TFAbout::TFAbout(QWidget *parent)
     RichEdit1 = new RichTextView(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setGeometry(3, 8, 654, 426);
+    RichEdit1->setLinkColour(InfoLinkColour);
     RichEdit1->setZoomPercent(90);
     // What the window shows when its text cannot be read.
     RichEdit1->showPlainText(QStringLiteral("Korvane ") + versionText(programVersion()));

@@ -12,7 +12,9 @@ TFCredits::TFCredits(QWidget *parent)
     RichEdit1 = new RichTextView(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setGeometry(3, 8, 677, 473);
+    RichEdit1->setLinkColour(InfoLinkColour);
     RichEdit1->setFrameShape(QFrame::NoFrame);
+    setStyleSheet(styleSheet() + QStringLiteral("QTextBrowser#RichEdit1 { border: none; }"));
 
     FormCreate();
 }

@@ -20,7 +20,7 @@ namespace {
 // The dark "Carbon" look: black window, red captions, yellow version lines.
 const char *const CarbonStyle = R"(
 TKorvaneUpdate { background-color: black; }
-QLabel { color: red; background: transparent; }
+QLabel#Label1, QLabel#Label2 { color: red; background: transparent; }
 QLineEdit { color: yellow; background-color: black; border: none; }
 QPushButton {
     color: #e6e6e6; background-color: #3a3a3a;
@@ -98,6 +98,7 @@ TKorvaneUpdate::TKorvaneUpdate(QWidget *parent)
     RichEdit1 = new RichTextView(this);
     RichEdit1->setObjectName("RichEdit1");
     RichEdit1->setGeometry(8, 96, 753, 412);
+    RichEdit1->setLinkColour(InfoLinkColour);
     RichEdit1->showPlainText("What's new in this release: no text available.");
     guarded([this] { RichEdit1->loadFile("korvaneu.rtk"); });
 }

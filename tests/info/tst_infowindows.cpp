@@ -1,5 +1,7 @@
 #include "richtextview.h"
 #include "scripteddialogs.h"
+#include "applicationstyle.h"
+#include "infowindowlook.h"
 #include "tfabout.h"
 #include "tfcredits.h"
 
@@ -147,6 +149,9 @@ void TestInfoWindows::clickingLinkOpensNothing()
 
 void TestInfoWindows::windowsShowTheirFiles()
 {
+    // under the program's application-wide look, which the windows override
+    qApp->setStyleSheet(applicationStyleSheet());
+    const auto resetStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     WorkingDirectory dir;
     writeFile(dir.path("credits.rtk"), LinkRtf);
     writeFile(dir.path("about.rtk"), "About text with http://korvane.example/");
@@ -158,12 +163,23 @@ void TestInfoWindows::windowsShowTheirFiles()
     QCOMPARE(credits.maximumSize(), QSize(688, 489));
     QVERIFY(!(credits.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(credits.RichEdit1->geometry(), QRect(3, 8, 677, 473));
+    credits.ensurePolished();
+    credits.RichEdit1->ensurePolished();
     QCOMPARE(credits.RichEdit1->frameShape(), QFrame::NoFrame);
+    QCOMPARE(credits.palette().color(QPalette::Window), QColor(Qt::black));
     QCOMPARE(credits.RichEdit1->palette().color(QPalette::Base), QColor(Qt::black));
     QCOMPARE(credits.RichEdit1->palette().color(QPalette::Text), QColor(Qt::yellow));
     QVERIFY(credits.RichEdit1->toPlainText().startsWith(QStringLiteral("Credits\nVisit")));
+    // links stay light blue on black, whatever the style sheets do
+    QColor linkColour;
+    for (QTextBlock block = credits.RichEdit1->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor())
+                linkColour = it.fragment().charFormat().foreground().color();
+    QCOMPARE(linkColour, InfoLinkColour);
 
     TFAbout about;
+    about.RichEdit1->ensurePolished();
     QCOMPARE(about.windowTitle(), QStringLiteral("About"));
     QCOMPARE(about.minimumSize(), QSize(659, 442));
     QCOMPARE(about.maximumSize(), QSize(659, 442));
