@@ -69,6 +69,9 @@ Transfer fetch(const QString &url, QIODevice &sink)
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::ManualRedirectPolicy);
         request.setTransferTimeout(g_timeoutMs);
+        // HTTP/1.1 only: an HTTP/2 reply has no reason phrase, and the
+        // message for a failed status shows that phrase.
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
         QNetworkReply *reply = manager.get(request);
         QString sinkError;

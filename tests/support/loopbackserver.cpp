@@ -143,6 +143,13 @@ void LoopbackServer::incomingConnection(qintptr socketDescriptor)
         ssl->setLocalCertificate(certificate());
         ssl->setPrivateKey(privateKey());
         ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
+        {
+            // Like most servers on the web it offers HTTP/2 as well; this
+            // server itself only ever speaks HTTP/1.1.
+            QSslConfiguration config = ssl->sslConfiguration();
+            config.setAllowedNextProtocols({QSslConfiguration::ALPNProtocolHTTP2, "http/1.1"});
+            ssl->setSslConfiguration(config);
+        }
         // A client that rejects the certificate closes the connection; the
         // server only has to let go of it.
         connect(ssl, &QSslSocket::sslErrors, ssl, [] {});
