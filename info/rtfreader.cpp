@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -269,10 +270,11 @@ void RtfParser::controlWord(const QByteArray &word, bool hasParam, int param)
     }
     flush();
     GroupState &s = m_state;
+    // "\*" marks only the control word right after it, skipped group or not.
+    const bool ignorable = std::exchange(m_ignorableNext, false);
     if (s.destination == Destination::Skip)
         return;
-    if (m_ignorableNext) {
-        m_ignorableNext = false;
+    if (ignorable) {
         if (word == "fldinst" && s.field >= 0)
             s.destination = Destination::FieldInstruction;
         else
