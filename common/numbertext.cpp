@@ -164,8 +164,12 @@ QString general(double value, int significantDigits, const QLocale &locale)
 
 std::optional<double> parse(const QString &text, const QLocale &locale)
 {
+    // Group separators are not part of a number: "1,500" under a point
+    // locale, or "2.125" under a comma locale, is not a number at all.
+    QLocale strict = locale;
+    strict.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = locale.toDouble(text.trimmed(), &ok);
+    const double value = strict.toDouble(text.trimmed(), &ok);
     if (!ok)
         return std::nullopt;
     return value;

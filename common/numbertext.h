@@ -31,7 +31,8 @@ QString pattern(double value, const QString &pattern, const QLocale &locale = QL
 // 1409, 1409.5, 0.25.
 QString general(double value, int significantDigits = 15, const QLocale &locale = QLocale());
 
-// Reads a number written with the locale's decimal separator.
+// Reads a number written with the locale's decimal separator; a text with
+// group separators is not a number.
 std::optional<double> parse(const QString &text, const QLocale &locale = QLocale());
 
 } // namespace numbertext

@@ -95,6 +95,8 @@ void TestConfiguration::readValues_data()
     QTest::newRow("aperture above 2000") << QByteArray("[Telescopio]\nApertura=2500\n") << 1 << 1409.0 << 2000.0;
     QTest::newRow("aperture not a number") << QByteArray("[Telescopio]\nApertura=big\n") << 1 << 1409.0 << 400.0;
     QTest::newRow("decimal focal") << QByteArray("[Telescopio]\nFocale=1409.5\nApertura=0.25\n") << 1 << 1409.5 << 1.0;
+    QTest::newRow("group separator is not a number") << QByteArray("[Telescopio]\nFocale=1,500\nApertura=1,000.5\n")
+                                                     << 1 << 1409.0 << 400.0;
 }
 
 void TestConfiguration::readValues()

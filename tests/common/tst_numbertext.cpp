@@ -111,6 +111,9 @@ void TestNumberText::parseFollowsLocale()
     QCOMPARE(numbertext::parse("1409.5", Point), std::optional<double>(1409.5));
     QVERIFY(!numbertext::parse("abc", Point).has_value());
     QVERIFY(!numbertext::parse("", Point).has_value());
+    // a point-locale "2.125" read under a comma locale is not 2125
+    QVERIFY(!numbertext::parse("2.125", Comma).has_value());
+    QVERIFY(!numbertext::parse("1,500", Point).has_value());
 }
 
 QTEST_APPLESS_MAIN(TestNumberText)
