@@ -44,7 +44,12 @@ namespace configuration {
 
 QString withIniExtension(const QString &name)
 {
-    if (name.right(4).toUpper() == QLatin1String(".INI"))
+    // Only a to z change case: a dotless i (U+0131) does not make ".INI".
+    QString last = name.right(4);
+    for (QChar &c : last)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    if (last == QLatin1String(".INI"))
         return name;
     return name + QLatin1String(".ini");
 }

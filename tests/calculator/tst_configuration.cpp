@@ -54,6 +54,7 @@ void TestConfiguration::iniExtension_data()
     QTest::newRow("other extension") << "a.cfg" << "a.cfg.ini";
     QTest::newRow("txt") << "set.txt" << "set.txt.ini";
     QTest::newRow("short name") << "ini" << "ini.ini";
+    QTest::newRow("dotless i is no i") << QString::fromUtf8("set.\xC4\xB1n\xC4\xB1") << QString::fromUtf8("set.\xC4\xB1n\xC4\xB1.ini");
 }
 
 void TestConfiguration::iniExtension()
