@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -74,7 +75,10 @@ Configuration read(const QString &path)
         c.model = iniText(model);
     // SimpleIni reads "0x" texts as hexadecimal and gives the default for
     // anything that is not an integer.
-    c.binning = int(std::clamp<long>(ini.GetLongValue(SensorSection, "Binning", 1), 1, 4));
+    // The binning goes to the stepper (1 to 5), which writes the field (1 to
+    // 4): a 9 leaves the stepper at 5, so one step down still shows 4.
+    c.binning = int(std::clamp<long>(ini.GetLongValue(SensorSection, "Binning", 1), std::numeric_limits<int>::min(),
+                                     std::numeric_limits<int>::max()));
     c.focalLength = clampField(readNumber(ini, TelescopeSection, "Focale", 1409), 1, 40000);
     c.aperture = clampField(readNumber(ini, TelescopeSection, "Apertura", 400), 1, 2000);
     return c;

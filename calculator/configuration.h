@@ -31,8 +31,9 @@ QString withIniExtension(const QString &name);
 QString resolvePath(const QString &name, bool inProgramFolder, const QString &programFolder);
 
 // Missing file, key or unreadable value: the default of that value.
-// Values come back as the window's fields hold them: binning 1 to 4, focal
-// length 1 to 40000, aperture 1 to 2000. Numbers are read in the user's
+// Focal length and aperture come back as the window's fields hold them,
+// 1 to 40000 and 1 to 2000; the binning comes back as written, for the
+// stepper to take within its limits. Numbers are read in the user's
 // locale; an integer written "0x..." is hexadecimal.
 Configuration read(const QString &path);
 

@@ -87,8 +87,7 @@ void TestConfiguration::readValues_data()
     QTest::addColumn<double>("focal");
     QTest::addColumn<double>("aperture");
 
-    QTest::newRow("binning above 4") << QByteArray("[Sensore]\nBinning=7\n") << 4 << 1409.0 << 400.0;
-    QTest::newRow("binning below 1") << QByteArray("[Sensore]\nBinning=0\n") << 1 << 1409.0 << 400.0;
+    QTest::newRow("binning above 4 as written") << QByteArray("[Sensore]\nBinning=7\n") << 7 << 1409.0 << 400.0;
     QTest::newRow("hexadecimal binning") << QByteArray("[Sensore]\nBinning=0x3\n") << 3 << 1409.0 << 400.0;
     QTest::newRow("binning not a number") << QByteArray("[Sensore]\nBinning=two\n") << 1 << 1409.0 << 400.0;
     QTest::newRow("focal 0 gives 1") << QByteArray("[Telescopio]\nFocale=0\n") << 1 << 1.0 << 400.0;

@@ -373,6 +373,14 @@ void TestMainWindow::stepperStopsAtFour()
     form.UpDown1->downButton()->click();
     QCOMPARE(fieldText(form, "NumberBox8"), QStringLiteral("3"));
     QCOMPARE(fieldText(form, "NumberBox11"), QStringLiteral("1552"));
+
+    // A file's binning of 9 moves the stepper to 5: one step down still shows 4.
+    f.writeDefault(QStringLiteral("A2"), 9);
+    form.Loaddefault1->trigger();
+    QCOMPARE(form.UpDown1->position(), 5);
+    QCOMPARE(fieldText(form, "NumberBox8"), QStringLiteral("4"));
+    form.UpDown1->downButton()->click();
+    QCOMPARE(fieldText(form, "NumberBox8"), QStringLiteral("4"));
 }
 
 void TestMainWindow::focalLengthAndApertureClamped_data()
