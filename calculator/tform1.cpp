@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -327,7 +328,15 @@ void TForm1::buildMenus()
 
 void TForm1::wireEvents()
 {
-    connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this] { StringGrid1Click(); });
+    // A row is chosen by the keyboard (the current row moves with no mouse
+    // button held) or by a mouse click, also on the row already chosen,
+    // which shows its stored sensor again; a click is taken on its release
+    // (see eventFilter), so a click that moves the row runs once.
+    connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this] {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            StringGrid1Click();
+    });
+    StringGrid1->viewport()->installEventFilter(this);
     // `activated` is raised by the user's choice only: a selection set by
     // the program does not refill the list.
     for (QComboBox *list : {ComboBox1, ComboBox2, ComboBox3, ComboBox4})
@@ -628,6 +637,11 @@ void TForm1::Button4Click()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        // After the view has handled the release, so the row is chosen.
+        QMetaObject::invokeMethod(this, &TForm1::StringGrid1Click, Qt::QueuedConnection);
+    }
     if (watched == Edit3 && event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const QInputDevice::DeviceType device = mouse->device() ? mouse->device()->type()

@@ -27,6 +27,7 @@ private slots:
     void filters();
     void programmaticFilterSelectionDoesNotRefill();
     void keyboardRowChoiceShowsAndNotifies();
+    void clickingARowShowsItOnce();
     void configurationRoundTrip();
     void loadConfiguration_data();
     void loadConfiguration();
@@ -235,6 +236,33 @@ void TestMainWindow::keyboardRowChoiceShowsAndNotifies()
     QCOMPARE(fieldText(form, "NumberBox23"), QStringLiteral("6.0"));
     QVERIFY(imageWindow.noticeCount() >= 1);
     QCOMPARE(imageWindow.lastNotice(), 1);
+}
+
+void TestMainWindow::clickingARowShowsItOnce()
+{
+    MainWindowFixture f;
+    f.writeSensors();
+    f.writeDefault(QStringLiteral("A2"));
+    TForm1 &form = f.open();
+    TForm2 imageWindow;
+    form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTableWidget *grid = form.StringGrid1;
+    const auto clickRow = [grid](int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+        QCoreApplication::processEvents();
+    };
+
+    clickRow(2);
+    QCOMPARE(shownSensor(form), QStringLiteral("Beta Dup"));
+    QCOMPARE(imageWindow.noticeCount(), 1); // one computation for one click
+
+    // a click on the row already chosen shows its stored sensor again
+    form.Edit1->setText(QStringLiteral("edited"));
+    clickRow(2);
+    QCOMPARE(shownSensor(form), QStringLiteral("Beta Dup"));
+    QCOMPARE(imageWindow.noticeCount(), 2);
 }
 
 void TestMainWindow::configurationRoundTrip()
