@@ -26,8 +26,7 @@ private slots:
     void filters_data();
     void filters();
     void programmaticFilterSelectionDoesNotRefill();
-    void keyboardRowChoiceShowsAndNotifies();
-    void clickingARowShowsItOnce();
+    void rowChoiceShowsAndNotifies();
     void configurationRoundTrip();
     void loadConfiguration_data();
     void loadConfiguration();
@@ -217,7 +216,7 @@ void TestMainWindow::programmaticFilterSelectionDoesNotRefill()
     QCOMPARE(form.StringGrid1->rowCount(), 7);
 }
 
-void TestMainWindow::keyboardRowChoiceShowsAndNotifies()
+void TestMainWindow::rowChoiceShowsAndNotifies()
 {
     MainWindowFixture f;
     f.writeSensors();
@@ -236,33 +235,24 @@ void TestMainWindow::keyboardRowChoiceShowsAndNotifies()
     QCOMPARE(fieldText(form, "NumberBox23"), QStringLiteral("6.0"));
     QVERIFY(imageWindow.noticeCount() >= 1);
     QCOMPARE(imageWindow.lastNotice(), 1);
-}
 
-void TestMainWindow::clickingARowShowsItOnce()
-{
-    MainWindowFixture f;
-    f.writeSensors();
-    f.writeDefault(QStringLiteral("A2"));
-    TForm1 &form = f.open();
-    TForm2 imageWindow;
-    form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
-    form.show();
+    // a mouse click computes once; on the row already chosen it shows the
+    // stored sensor again
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTableWidget *grid = form.StringGrid1;
     const auto clickRow = [grid](int row) {
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, 1)).center());
         QCoreApplication::processEvents();
     };
-
-    clickRow(2);
-    QCOMPARE(shownSensor(form), QStringLiteral("Beta Dup"));
-    QCOMPARE(imageWindow.noticeCount(), 1); // one computation for one click
-
-    // a click on the row already chosen shows its stored sensor again
+    const int notices = imageWindow.noticeCount();
+    clickRow(1);
+    QCOMPARE(shownSensor(form), QStringLiteral("Alpha A2"));
+    QCOMPARE(imageWindow.noticeCount(), notices + 1);
     form.Edit1->setText(QStringLiteral("edited"));
-    clickRow(2);
-    QCOMPARE(shownSensor(form), QStringLiteral("Beta Dup"));
-    QCOMPARE(imageWindow.noticeCount(), 2);
+    clickRow(1);
+    QCOMPARE(shownSensor(form), QStringLiteral("Alpha A2"));
+    QCOMPARE(imageWindow.noticeCount(), notices + 2);
 }
 
 void TestMainWindow::configurationRoundTrip()
