@@ -3,6 +3,7 @@
 #include "windows1252.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -45,6 +46,17 @@ struct GroupState
 };
 
 // Non-text destinations that appear without \* and must not be shown.
+// The character a control word stands for, or 0 for any other word.
+char16_t symbolCharacter(const QByteArray &word)
+{
+    static const QHash<QByteArray, char16_t> symbols = {
+        {"line", QChar::LineSeparator}, {"tab", u'\t'}, {"cell", u'\t'},
+        {"emdash", 0x2014}, {"endash", 0x2013}, {"bullet", 0x2022},
+        {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+    };
+    return symbols.value(word, 0);
+}
+
 bool isSkippedDestination(const QByteArray &word)
 {
     static const QList<QByteArray> words = {
@@ -333,24 +345,8 @@ void RtfParser::controlWord(const QByteArray &word, bool hasParam, int param)
         s.font = param;
     } else if (word == "par" || word == "page" || word == "row") {
         endParagraph();
-    } else if (word == "line") {
-        emitChar(QChar(QChar::LineSeparator));
-    } else if (word == "tab" || word == "cell") {
-        emitChar(u'\t');
-    } else if (word == "emdash") {
-        emitChar(QChar(0x2014));
-    } else if (word == "endash") {
-        emitChar(QChar(0x2013));
-    } else if (word == "bullet") {
-        emitChar(QChar(0x2022));
-    } else if (word == "lquote") {
-        emitChar(QChar(0x2018));
-    } else if (word == "rquote") {
-        emitChar(QChar(0x2019));
-    } else if (word == "ldblquote") {
-        emitChar(QChar(0x201C));
-    } else if (word == "rdblquote") {
-        emitChar(QChar(0x201D));
+    } else if (const char16_t symbol = symbolCharacter(word)) {
+        emitChar(QChar(symbol));
     } else if (word == "u") {
         emitChar(QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param)));
         m_fallbackLeft = s.unicodeSkip;
