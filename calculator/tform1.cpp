@@ -96,6 +96,15 @@ QLabel *TForm1::addLabel(QWidget *parent, const QString &name, const QString &te
     return label;
 }
 
+QLineEdit *TForm1::addLockedTextField(QWidget *parent, const QString &name, int x, int y, int w)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setGeometry(x, y, w, 21);
+    field->setReadOnly(true);
+    return field;
+}
+
 NumberBox *TForm1::addNumberBox(QWidget *parent, const QString &name, bool integer, int x, int y, int w,
                                 bool readOnly, int decimals)
 {
@@ -190,15 +199,9 @@ void TForm1::buildControls()
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(6, 247, 259, 370);
     addLabel(GroupBox2, QStringLiteral("Label5"), QStringLiteral("Manufacturer"), 8, 22, 108);
-    Edit1 = new QLineEdit(GroupBox2);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(118, 20, 126, 21);
-    Edit1->setReadOnly(true);
+    Edit1 = addLockedTextField(GroupBox2, QStringLiteral("Edit1"), 118, 20, 126);
     addLabel(GroupBox2, QStringLiteral("Label6"), QStringLiteral("Model"), 8, 48, 108);
-    Edit2 = new QLineEdit(GroupBox2);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setGeometry(118, 46, 126, 21);
-    Edit2->setReadOnly(true);
+    Edit2 = addLockedTextField(GroupBox2, QStringLiteral("Edit2"), 118, 46, 126);
     addLabel(GroupBox2, QStringLiteral("Label7"), QStringLiteral("Mpixels"), 8, 74, 108);
     NumberBox19 = addNumberBox(GroupBox2, QStringLiteral("NumberBox19"), decimal, 118, 72, 60, locked);
     addLabel(GroupBox2, QStringLiteral("Label9"), QStringLiteral("X"), 118, 96, 60, 14)->setAlignment(Qt::AlignCenter);
@@ -220,10 +223,7 @@ void TForm1::buildControls()
     addLabel(GroupBox2, QStringLiteral("Label15"), QStringLiteral("mm"), 160, 190, 22);
     NumberBox24 = addNumberBox(GroupBox2, QStringLiteral("NumberBox24"), decimal, 184, 188, 34, open);
     addLabel(GroupBox2, QStringLiteral("Label16"), QStringLiteral("inches"), 220, 190, 37);
-    Edit3 = new QLineEdit(GroupBox2);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit3->setGeometry(14, 218, 230, 21);
-    Edit3->setReadOnly(true);
+    Edit3 = addLockedTextField(GroupBox2, QStringLiteral("Edit3"), 14, 218, 230);
     addLabel(GroupBox2, QStringLiteral("Label17"), QStringLiteral("Mounted on cameras:"), 14, 246, 230);
     Memo1 = new QPlainTextEdit(GroupBox2);
     Memo1->setObjectName(QStringLiteral("Memo1"));
