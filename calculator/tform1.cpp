@@ -2,6 +2,7 @@
 
 #include "configuration.h"
 #include "databaseupdate.h"
+#include "formhelpers.h"
 #include "guarded.h"
 #include "mainwindowstyle.h"
 #include "numberbox.h"
@@ -88,35 +89,6 @@ TForm1::TForm1(const QString &programFolder, QWidget *parent)
     FormCreate();
 }
 
-QLabel *TForm1::addLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, int w, int h)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(x, y, w, h);
-    return label;
-}
-
-QLineEdit *TForm1::addLockedTextField(QWidget *parent, const QString &name, int x, int y, int w)
-{
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setGeometry(x, y, w, 21);
-    field->setReadOnly(true);
-    return field;
-}
-
-NumberBox *TForm1::addNumberBox(QWidget *parent, const QString &name, bool integer, int x, int y, int w,
-                                bool readOnly, int decimals)
-{
-    auto *box = new NumberBox(integer ? NumberBox::Kind::Integer : NumberBox::Kind::Decimal, parent);
-    box->setObjectName(name);
-    box->setGeometry(x, y, w, 21);
-    box->setReadOnly(readOnly);
-    if (decimals >= 0)
-        box->setDecimals(decimals);
-    return box;
-}
-
 void TForm1::buildControls()
 {
     auto *client = new QWidget(this);
@@ -130,8 +102,8 @@ void TForm1::buildControls()
     const bool open = false;
 
     // Sensor list
-    Label23 = addLabel(client, QStringLiteral("Label23"), QStringLiteral("Choose Sensor"), 24, 16, 150);
-    Label33 = addLabel(client, QStringLiteral("Label33"), QString(), 394 - 170, 16, 170);
+    Label23 = form::addLabel(client, QStringLiteral("Label23"), QStringLiteral("Choose Sensor"), 24, 16, 150);
+    Label33 = form::addLabel(client, QStringLiteral("Label33"), QString(), 394 - 170, 16, 170);
     Label33->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     StringGrid1 = new QTableWidget(0, 5, client);
@@ -170,27 +142,27 @@ void TForm1::buildControls()
     GroupBox1 = new QGroupBox(QStringLiteral("Telescope"), client);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(400, 183, 221, 136);
-    addLabel(GroupBox1, QStringLiteral("Label1"), QStringLiteral("Focal lenght (mm)"), 8, 20, 120);
-    NumberBox5 = addNumberBox(GroupBox1, QStringLiteral("NumberBox5"), integer, 130, 18, 80, open);
+    form::addLabel(GroupBox1, QStringLiteral("Label1"), QStringLiteral("Focal lenght (mm)"), 8, 20, 120);
+    NumberBox5 = form::addNumberBox(GroupBox1, QStringLiteral("NumberBox5"), integer, 130, 18, 80, open);
     NumberBox5->setRange(1, 40000);
     NumberBox5->setValue(100);
-    addLabel(GroupBox1, QStringLiteral("Label2"), QStringLiteral("Aperture (mm)"), 8, 44, 120);
-    NumberBox6 = addNumberBox(GroupBox1, QStringLiteral("NumberBox6"), integer, 130, 42, 80, open);
+    form::addLabel(GroupBox1, QStringLiteral("Label2"), QStringLiteral("Aperture (mm)"), 8, 44, 120);
+    NumberBox6 = form::addNumberBox(GroupBox1, QStringLiteral("NumberBox6"), integer, 130, 42, 80, open);
     NumberBox6->setRange(1, 2000);
     NumberBox6->setValue(10);
     mainwindowstyle::setTabletDark(NumberBox5);
     mainwindowstyle::setTabletDark(NumberBox6);
-    addLabel(GroupBox1, QStringLiteral("Label3"), QStringLiteral("f/"), 8, 68, 20);
-    NumberBox7 = addNumberBox(GroupBox1, QStringLiteral("NumberBox7"), decimal, 28, 66, 60, locked);
-    addLabel(GroupBox1, QStringLiteral("Label4"), QStringLiteral("Airy Disks (µm)"), 100, 68, 115);
+    form::addLabel(GroupBox1, QStringLiteral("Label3"), QStringLiteral("f/"), 8, 68, 20);
+    NumberBox7 = form::addNumberBox(GroupBox1, QStringLiteral("NumberBox7"), decimal, 28, 66, 60, locked);
+    form::addLabel(GroupBox1, QStringLiteral("Label4"), QStringLiteral("Airy Disks (µm)"), 100, 68, 115);
     const QString bands[] = {QStringLiteral("U"), QStringLiteral("B"), QStringLiteral("V"), QStringLiteral("R"),
                              QStringLiteral("I")};
     NumberBox **airy[] = {&NumberBox25, &NumberBox26, &NumberBox27, &NumberBox28, &NumberBox29};
     for (int band = 0; band < 5; ++band) {
         const int x = 8 + 42 * band;
-        auto *head = addLabel(GroupBox1, QStringLiteral("LabelAiry%1").arg(bands[band]), bands[band], x, 90, 40, 14);
+        auto *head = form::addLabel(GroupBox1, QStringLiteral("LabelAiry%1").arg(bands[band]), bands[band], x, 90, 40, 14);
         head->setAlignment(Qt::AlignCenter);
-        *airy[band] = addNumberBox(GroupBox1, QStringLiteral("NumberBox%1").arg(25 + band), decimal, x, 106, 40,
+        *airy[band] = form::addNumberBox(GroupBox1, QStringLiteral("NumberBox%1").arg(25 + band), decimal, x, 106, 40,
                                    locked, 1);
     }
 
@@ -198,33 +170,33 @@ void TForm1::buildControls()
     GroupBox2 = new QGroupBox(QStringLiteral("Sensor Selected"), client);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(6, 247, 259, 370);
-    addLabel(GroupBox2, QStringLiteral("Label5"), QStringLiteral("Manufacturer"), 8, 22, 108);
-    Edit1 = addLockedTextField(GroupBox2, QStringLiteral("Edit1"), 118, 20, 126);
-    addLabel(GroupBox2, QStringLiteral("Label6"), QStringLiteral("Model"), 8, 48, 108);
-    Edit2 = addLockedTextField(GroupBox2, QStringLiteral("Edit2"), 118, 46, 126);
-    addLabel(GroupBox2, QStringLiteral("Label7"), QStringLiteral("Mpixels"), 8, 74, 108);
-    NumberBox19 = addNumberBox(GroupBox2, QStringLiteral("NumberBox19"), decimal, 118, 72, 60, locked);
-    addLabel(GroupBox2, QStringLiteral("Label9"), QStringLiteral("X"), 118, 96, 60, 14)->setAlignment(Qt::AlignCenter);
-    addLabel(GroupBox2, QStringLiteral("Label10"), QStringLiteral("Y"), 184, 96, 60, 14)->setAlignment(Qt::AlignCenter);
-    addLabel(GroupBox2, QStringLiteral("Label11"), QStringLiteral("Pixel Num"), 8, 112, 108);
-    NumberBox1 = addNumberBox(GroupBox2, QStringLiteral("NumberBox1"), integer, 118, 110, 60, locked);
-    NumberBox2 = addNumberBox(GroupBox2, QStringLiteral("NumberBox2"), integer, 184, 110, 60, locked);
+    form::addLabel(GroupBox2, QStringLiteral("Label5"), QStringLiteral("Manufacturer"), 8, 22, 108);
+    Edit1 = form::addLockedTextField(GroupBox2, QStringLiteral("Edit1"), 118, 20, 126);
+    form::addLabel(GroupBox2, QStringLiteral("Label6"), QStringLiteral("Model"), 8, 48, 108);
+    Edit2 = form::addLockedTextField(GroupBox2, QStringLiteral("Edit2"), 118, 46, 126);
+    form::addLabel(GroupBox2, QStringLiteral("Label7"), QStringLiteral("Mpixels"), 8, 74, 108);
+    NumberBox19 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox19"), decimal, 118, 72, 60, locked);
+    form::addLabel(GroupBox2, QStringLiteral("Label9"), QStringLiteral("X"), 118, 96, 60, 14)->setAlignment(Qt::AlignCenter);
+    form::addLabel(GroupBox2, QStringLiteral("Label10"), QStringLiteral("Y"), 184, 96, 60, 14)->setAlignment(Qt::AlignCenter);
+    form::addLabel(GroupBox2, QStringLiteral("Label11"), QStringLiteral("Pixel Num"), 8, 112, 108);
+    NumberBox1 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox1"), integer, 118, 110, 60, locked);
+    NumberBox2 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox2"), integer, 184, 110, 60, locked);
     // Pixel counts are 32-bit integers in the database.
     NumberBox1->setRange(0, std::numeric_limits<qint32>::max());
     NumberBox2->setRange(0, std::numeric_limits<qint32>::max());
-    addLabel(GroupBox2, QStringLiteral("Label12"), QStringLiteral("Pixel Size (µm)"), 8, 138, 108);
-    NumberBox3 = addNumberBox(GroupBox2, QStringLiteral("NumberBox3"), decimal, 118, 136, 60, locked);
-    NumberBox4 = addNumberBox(GroupBox2, QStringLiteral("NumberBox4"), decimal, 184, 136, 60, locked);
-    addLabel(GroupBox2, QStringLiteral("Label13"), QStringLiteral("Sensor Size (mm)"), 8, 164, 108);
-    NumberBox17 = addNumberBox(GroupBox2, QStringLiteral("NumberBox17"), decimal, 118, 162, 60, open, 1);
-    NumberBox18 = addNumberBox(GroupBox2, QStringLiteral("NumberBox18"), decimal, 184, 162, 60, open, 1);
-    addLabel(GroupBox2, QStringLiteral("Label14"), QStringLiteral("Sensor Diagonal"), 8, 190, 108);
-    NumberBox23 = addNumberBox(GroupBox2, QStringLiteral("NumberBox23"), decimal, 118, 188, 40, locked, 1);
-    addLabel(GroupBox2, QStringLiteral("Label15"), QStringLiteral("mm"), 160, 190, 22);
-    NumberBox24 = addNumberBox(GroupBox2, QStringLiteral("NumberBox24"), decimal, 184, 188, 34, open);
-    addLabel(GroupBox2, QStringLiteral("Label16"), QStringLiteral("inches"), 220, 190, 37);
-    Edit3 = addLockedTextField(GroupBox2, QStringLiteral("Edit3"), 14, 218, 230);
-    addLabel(GroupBox2, QStringLiteral("Label17"), QStringLiteral("Mounted on cameras:"), 14, 246, 230);
+    form::addLabel(GroupBox2, QStringLiteral("Label12"), QStringLiteral("Pixel Size (µm)"), 8, 138, 108);
+    NumberBox3 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox3"), decimal, 118, 136, 60, locked);
+    NumberBox4 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox4"), decimal, 184, 136, 60, locked);
+    form::addLabel(GroupBox2, QStringLiteral("Label13"), QStringLiteral("Sensor Size (mm)"), 8, 164, 108);
+    NumberBox17 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox17"), decimal, 118, 162, 60, open, 1);
+    NumberBox18 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox18"), decimal, 184, 162, 60, open, 1);
+    form::addLabel(GroupBox2, QStringLiteral("Label14"), QStringLiteral("Sensor Diagonal"), 8, 190, 108);
+    NumberBox23 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox23"), decimal, 118, 188, 40, locked, 1);
+    form::addLabel(GroupBox2, QStringLiteral("Label15"), QStringLiteral("mm"), 160, 190, 22);
+    NumberBox24 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox24"), decimal, 184, 188, 34, open);
+    form::addLabel(GroupBox2, QStringLiteral("Label16"), QStringLiteral("inches"), 220, 190, 37);
+    Edit3 = form::addLockedTextField(GroupBox2, QStringLiteral("Edit3"), 14, 218, 230);
+    form::addLabel(GroupBox2, QStringLiteral("Label17"), QStringLiteral("Mounted on cameras:"), 14, 246, 230);
     Memo1 = new QPlainTextEdit(GroupBox2);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(14, 264, 230, 88);
@@ -240,7 +212,7 @@ void TForm1::buildControls()
     QComboBox **lists[] = {&ComboBox1, &ComboBox2, &ComboBox3, &ComboBox4};
     for (int i = 0; i < 4; ++i) {
         const int y = 20 + 26 * i;
-        addLabel(GroupBox3, QStringLiteral("LabelFilter%1").arg(i + 1), filterCaptions[i], 8, y + 2, 68);
+        form::addLabel(GroupBox3, QStringLiteral("LabelFilter%1").arg(i + 1), filterCaptions[i], 8, y + 2, 68);
         auto *list = new QComboBox(GroupBox3);
         list->setObjectName(QStringLiteral("ComboBox%1").arg(i + 1));
         list->setGeometry(78, y, 104, 22);
@@ -257,23 +229,23 @@ void TForm1::buildControls()
     GroupBox4 = new QGroupBox(QStringLiteral("FOV"), client);
     GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
     GroupBox4->setGeometry(384, 325, 237, 106);
-    Label39 = addLabel(GroupBox4, QStringLiteral("Label39"), QString(), 8, 18, 100);
-    Label8 = addLabel(GroupBox4, QStringLiteral("Label8"), QString(), 120, 18, 110);
-    addLabel(GroupBox4, QStringLiteral("Label18"), QStringLiteral("X"), 8, 36, 70, 14)->setAlignment(Qt::AlignCenter);
-    addLabel(GroupBox4, QStringLiteral("Label19"), QStringLiteral("Y"), 82, 36, 70, 14)->setAlignment(Qt::AlignCenter);
-    addLabel(GroupBox4, QStringLiteral("Label20"), QStringLiteral("Diagonal"), 156, 36, 70, 14)
+    Label39 = form::addLabel(GroupBox4, QStringLiteral("Label39"), QString(), 8, 18, 100);
+    Label8 = form::addLabel(GroupBox4, QStringLiteral("Label8"), QString(), 120, 18, 110);
+    form::addLabel(GroupBox4, QStringLiteral("Label18"), QStringLiteral("X"), 8, 36, 70, 14)->setAlignment(Qt::AlignCenter);
+    form::addLabel(GroupBox4, QStringLiteral("Label19"), QStringLiteral("Y"), 82, 36, 70, 14)->setAlignment(Qt::AlignCenter);
+    form::addLabel(GroupBox4, QStringLiteral("Label20"), QStringLiteral("Diagonal"), 156, 36, 70, 14)
         ->setAlignment(Qt::AlignCenter);
-    NumberBox15 = addNumberBox(GroupBox4, QStringLiteral("NumberBox15"), decimal, 8, 50, 70, locked);
-    NumberBox16 = addNumberBox(GroupBox4, QStringLiteral("NumberBox16"), decimal, 82, 50, 70, locked);
-    NumberBox20 = addNumberBox(GroupBox4, QStringLiteral("NumberBox20"), decimal, 156, 50, 70, locked);
-    addLabel(GroupBox4, QStringLiteral("Label21"), QStringLiteral("Square Deg. (sqr°)"), 8, 80, 140);
-    NumberBox22 = addNumberBox(GroupBox4, QStringLiteral("NumberBox22"), decimal, 156, 78, 70, locked, 3);
+    NumberBox15 = form::addNumberBox(GroupBox4, QStringLiteral("NumberBox15"), decimal, 8, 50, 70, locked);
+    NumberBox16 = form::addNumberBox(GroupBox4, QStringLiteral("NumberBox16"), decimal, 82, 50, 70, locked);
+    NumberBox20 = form::addNumberBox(GroupBox4, QStringLiteral("NumberBox20"), decimal, 156, 50, 70, locked);
+    form::addLabel(GroupBox4, QStringLiteral("Label21"), QStringLiteral("Square Deg. (sqr°)"), 8, 80, 140);
+    NumberBox22 = form::addNumberBox(GroupBox4, QStringLiteral("NumberBox22"), decimal, 156, 78, 70, locked, 3);
 
     // Binning
     GroupBox5 = new QGroupBox(QStringLiteral("Binning"), client);
     GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
     GroupBox5->setGeometry(400, 437, 221, 180);
-    NumberBox8 = addNumberBox(GroupBox5, QStringLiteral("NumberBox8"), integer, 70, 20, 50, locked);
+    NumberBox8 = form::addNumberBox(GroupBox5, QStringLiteral("NumberBox8"), integer, 70, 20, 50, locked);
     NumberBox8->setAlignment(Qt::AlignCenter);
     NumberBox8->setRange(1, 4);
     NumberBox8->setValue(1);
@@ -286,19 +258,19 @@ void TForm1::buildControls()
     mainwindowstyle::setTabletDark(UpDown1);
     mainwindowstyle::setTabletDark(UpDown1->downButton());
     mainwindowstyle::setTabletDark(UpDown1->upButton());
-    addLabel(GroupBox5, QStringLiteral("Label24"), QStringLiteral("X"), 100, 46, 55, 14)->setAlignment(Qt::AlignCenter);
-    addLabel(GroupBox5, QStringLiteral("Label25"), QStringLiteral("Y"), 160, 46, 55, 14)->setAlignment(Qt::AlignCenter);
-    addLabel(GroupBox5, QStringLiteral("Label26"), QStringLiteral("Pixel Num"), 8, 62, 90);
-    NumberBox11 = addNumberBox(GroupBox5, QStringLiteral("NumberBox11"), integer, 100, 60, 55, locked);
-    NumberBox12 = addNumberBox(GroupBox5, QStringLiteral("NumberBox12"), integer, 160, 60, 55, locked);
-    addLabel(GroupBox5, QStringLiteral("Label27"), QStringLiteral("Pixel size (µm)"), 8, 88, 90);
-    NumberBox9 = addNumberBox(GroupBox5, QStringLiteral("NumberBox9"), decimal, 100, 86, 55, locked);
-    NumberBox10 = addNumberBox(GroupBox5, QStringLiteral("NumberBox10"), decimal, 160, 86, 55, locked);
-    addLabel(GroupBox5, QStringLiteral("Label28"), QStringLiteral("\"/pixel"), 8, 114, 90);
-    NumberBox13 = addNumberBox(GroupBox5, QStringLiteral("NumberBox13"), decimal, 100, 112, 55, locked, 3);
-    NumberBox14 = addNumberBox(GroupBox5, QStringLiteral("NumberBox14"), decimal, 160, 112, 55, locked, 3);
-    addLabel(GroupBox5, QStringLiteral("Label29"), QStringLiteral("Mpixels"), 8, 140, 90);
-    NumberBox21 = addNumberBox(GroupBox5, QStringLiteral("NumberBox21"), decimal, 100, 138, 55, locked);
+    form::addLabel(GroupBox5, QStringLiteral("Label24"), QStringLiteral("X"), 100, 46, 55, 14)->setAlignment(Qt::AlignCenter);
+    form::addLabel(GroupBox5, QStringLiteral("Label25"), QStringLiteral("Y"), 160, 46, 55, 14)->setAlignment(Qt::AlignCenter);
+    form::addLabel(GroupBox5, QStringLiteral("Label26"), QStringLiteral("Pixel Num"), 8, 62, 90);
+    NumberBox11 = form::addNumberBox(GroupBox5, QStringLiteral("NumberBox11"), integer, 100, 60, 55, locked);
+    NumberBox12 = form::addNumberBox(GroupBox5, QStringLiteral("NumberBox12"), integer, 160, 60, 55, locked);
+    form::addLabel(GroupBox5, QStringLiteral("Label27"), QStringLiteral("Pixel size (µm)"), 8, 88, 90);
+    NumberBox9 = form::addNumberBox(GroupBox5, QStringLiteral("NumberBox9"), decimal, 100, 86, 55, locked);
+    NumberBox10 = form::addNumberBox(GroupBox5, QStringLiteral("NumberBox10"), decimal, 160, 86, 55, locked);
+    form::addLabel(GroupBox5, QStringLiteral("Label28"), QStringLiteral("\"/pixel"), 8, 114, 90);
+    NumberBox13 = form::addNumberBox(GroupBox5, QStringLiteral("NumberBox13"), decimal, 100, 112, 55, locked, 3);
+    NumberBox14 = form::addNumberBox(GroupBox5, QStringLiteral("NumberBox14"), decimal, 160, 112, 55, locked, 3);
+    form::addLabel(GroupBox5, QStringLiteral("Label29"), QStringLiteral("Mpixels"), 8, 140, 90);
+    NumberBox21 = form::addNumberBox(GroupBox5, QStringLiteral("NumberBox21"), decimal, 100, 138, 55, locked);
 }
 
 void TForm1::buildMenus()

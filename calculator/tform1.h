@@ -88,10 +88,6 @@ private:
     void buildControls();
     void buildMenus();
     void wireEvents();
-    QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, int w, int h = 17);
-    QLineEdit *addLockedTextField(QWidget *parent, const QString &name, int x, int y, int w);
-    NumberBox *addNumberBox(QWidget *parent, const QString &name, bool integer, int x, int y, int w,
-                            bool readOnly, int decimals = -1);
     void placeAndRun(QDialog *window, int dy, int dx);
     void selectGridRow(int row);
 
