@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-CameraOpticsData CameraOptics;
-
 namespace {
 
 // π as the arctangent formula has always used it, and arc-seconds per

@@ -7,6 +7,7 @@
 #include "mainwindowstyle.h"
 #include "numberbox.h"
 #include "numbertext.h"
+#include "cameraoptics.h"
 #include "optics.h"
 #include "sensorfile.h"
 #include "sensorfilter.h"

@@ -1,6 +1,7 @@
 #include "mainwindowfixture.h"
 
 #include "loopbackserver.h"
+#include "cameraoptics.h"
 #include "optics.h"
 #include "settings.h"
 #include "tform2.h"

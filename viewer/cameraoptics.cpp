@@ -1,0 +1,3 @@
+#include "cameraoptics.h"
+
+CameraOpticsData CameraOptics;
