@@ -4,8 +4,18 @@
 
 #include <QSaveFile>
 
+#include <csignal>
+
+void failWritesPastFileSizeLimit()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
 void writeFileAtomically(const QString &path, const QByteArray &content)
 {
+    failWritesPastFileSizeLimit();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw KorvaneError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));

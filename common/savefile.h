@@ -11,3 +11,9 @@
 // reports success for a short write (a full disk or a file-size limit) and
 // would commit a truncated file.
 void writeFileAtomically(const QString &path, const QByteArray &content);
+
+// A write past the process's file-size limit raises SIGXFSZ, whose default
+// action ends the process. Ignored, the write fails (EFBIG) and the
+// short-write checks report it like a full disk. Every routine that writes
+// a file calls this first; it is cheap and may be called again.
+void failWritesPastFileSizeLimit();

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "downloadprogress.h"
 #include "korvaneerror.h"
+#include "savefile.h"
 #include "windows1252.h"
 
 #include <QBuffer>
@@ -184,6 +185,7 @@ bool downloadToFile(const QString &url, const QString &path, const QString &erro
     //
     // Unbuffered, so a short write shows at once: a buffered QSaveFile
     // reports success for it and would commit a truncated file.
+    failWritesPastFileSizeLimit();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         dialogs().message(errorPrefix + file.errorString());
