@@ -23,6 +23,7 @@ private slots:
     void solar();
     void solarOutsideTheListIsAnError();
     void solarCaptionAndInfo();
+    void solarDateStaysAnHourBack();
     void planet_data();
     void planet();
     void planetScale_data();
@@ -112,6 +113,15 @@ void TestDatedRequests::solarCaptionAndInfo()
     QCOMPARE((QStringList{info.author, info.object, info.equipment, info.exposure, info.credits}),
              (QStringList{"esa and Nasa", "Sun", "SOHO (Solar and Heliospheric Obervatory)", "EIT 304",
                           "Credits to esa and NASA SOHO"}));
+}
+
+void TestDatedRequests::solarDateStaysAnHourBack()
+{
+    const QDateTime now(QDate(2024, 8, 5), QTime(0, 30));
+    QCOMPARE(ClampSolarDate(QDateTime(QDate(2024, 8, 9), QTime(12, 0)), now), QDateTime(QDate(2024, 8, 4), QTime(23, 30)));
+    QCOMPARE(ClampSolarDate(QDateTime(QDate(2024, 8, 4), QTime(23, 31)), now), QDateTime(QDate(2024, 8, 4), QTime(23, 30)));
+    QCOMPARE(ClampSolarDate(QDateTime(QDate(2024, 8, 4), QTime(23, 30)), now), QDateTime(QDate(2024, 8, 4), QTime(23, 30)));
+    QCOMPARE(ClampSolarDate(QDateTime(QDate(2006, 1, 20), QTime(8, 0)), now), QDateTime(QDate(2006, 1, 20), QTime(8, 0)));
 }
 
 void TestDatedRequests::planet_data()
