@@ -1,6 +1,7 @@
 #include "korvaneerror.h"
 #include "settings.h"
 #include "surveyrequest.h"
+#include "surveytable.h"
 
 #include <QLocale>
 #include <QTest>
@@ -292,6 +293,10 @@ void TestSurveyRequest::hipsCreditsOnePerIdentifier()
         "Institute of Physics, Czech Academy of Sciences"};
     for (int i = 0; i < ids.size(); ++i)
         QCOMPARE(HipsDataCredits(ids[i]), credits[i]);
+
+    // Every entry of the list earns exactly one credit text.
+    for (const QString &id : ComboBox2ChangeItems("Alasky HiPS").value())
+        QVERIFY2(credits.contains(HipsDataCredits(id)), qPrintable(id));
 }
 
 QTEST_GUILESS_MAIN(TestSurveyRequest)
