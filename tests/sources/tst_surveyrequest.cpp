@@ -295,7 +295,9 @@ void TestSurveyRequest::hipsCreditsOnePerIdentifier()
         QCOMPARE(HipsDataCredits(ids[i]), credits[i]);
 
     // Every entry of the list earns exactly one credit text.
-    for (const QString &id : ComboBox2ChangeItems("Alasky HiPS").value())
+    const QStringList hips = ComboBox2ChangeItems("Alasky HiPS").value();
+    QCOMPARE(hips.size(), 41);
+    for (const QString &id : hips)
         QVERIFY2(credits.contains(HipsDataCredits(id)), qPrintable(id));
 }
 
