@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Version caption
@@ -301,14 +302,16 @@ void TForm1::buildMenus()
 
 void TForm1::wireEvents()
 {
-    // A row is chosen by the keyboard (the current row moves with no mouse
-    // button held) or by a mouse click, also on the row already chosen,
-    // which shows its stored sensor again; a click is taken on its release
-    // (see eventFilter), so a click that moves the row runs once.
-    connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this] {
-        if (QGuiApplication::mouseButtons() == Qt::NoButton)
-            StringGrid1Click();
-    });
+    // Whatever moves the current row (a mouse button of any kind, the
+    // keyboard, the view itself) shows that row's sensor, so the list, the
+    // fields and the optics never disagree. The program's own moves are made
+    // quietly and followed by ShowSelectedSensor. A click on the row already
+    // chosen shows its stored sensor again (see eventFilter).
+    connect(StringGrid1, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previousRow) {
+                if (row != previousRow)
+                    StringGrid1Click();
+            });
     StringGrid1->viewport()->installEventFilter(this);
     // `activated` is raised by the user's choice only: a selection set by
     // the program does not refill the list.
@@ -359,13 +362,15 @@ void TForm1::LoadSensorDatabase()
         ComboBox1->addItem(QStringLiteral("*"));
         ComboBox1->setCurrentIndex(-1);
         m_database.clear();
+        m_shownPosition = -1;
+        QString lastManufacturer; // the selected entry's text; none selected yet
         for (const sensore &record : records) {
             m_database.append(record);
             // One entry per run of equal manufacturers, in file order.
-            const QString selected = ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText();
-            if (record.produtt != selected) {
+            if (record.produtt != lastManufacturer) {
                 ComboBox1->addItem(record.produtt);
                 ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+                lastManufacturer = record.produtt;
             }
         }
     }
@@ -380,7 +385,9 @@ void TForm1::LoadSensorDatabase()
     StringGrid1->setColumnHidden(ColumnPosition, true);
     StringGrid1->setHorizontalHeaderLabels(gridCaptions());
 
-    FillSensorList();
+    // The list is filled by LoadConfiguration, which first sets all four
+    // filters to "*" and fills it: a fill here would show the same first
+    // sensor, only to be done again at once.
     LoadConfiguration(QString::fromLatin1(configuration::DefaultFileName), true);
     ComputeOptics();
 }
@@ -405,20 +412,31 @@ void TForm1::FillSensorList()
     filter.diagonalIndex = std::max(0, ComboBox3->currentIndex());
     filter.technologyIndex = std::max(0, ComboBox4->currentIndex());
 
+    // The rows are made first and the grid grows once; the items go in
+    // with the model's signals held, and the view is repainted once.
+    std::vector<int> listed;
+    listed.reserve(m_database.size());
+    for (int position = 0; position < m_database.size(); ++position)
+        if (sensorfilter::passes(m_database[position], filter))
+            listed.push_back(position);
     {
         const QSignalBlocker blocker(StringGrid1);
-        for (int position = 0; position < m_database.size(); ++position) {
-            const sensore &record = m_database[position];
-            if (!sensorfilter::passes(record, filter))
-                continue;
-            const int row = StringGrid1->rowCount();
-            StringGrid1->insertRow(row);
-            const QString cells[] = {record.produtt, record.modello, sensorfilter::resolutionText(record),
-                                     sensorfilter::pixelSizeText(record), QString::number(position)};
-            for (int column = 0; column < 5; ++column)
-                StringGrid1->setItem(row, column, new QTableWidgetItem(cells[column]));
+        StringGrid1->setRowCount(int(listed.size()));
+    }
+    {
+        const QSignalBlocker blocker(StringGrid1);
+        const QSignalBlocker modelBlocker(StringGrid1->model());
+        const numbertext::NumberPattern oneDecimal = sensorfilter::pixelSizePattern();
+        for (int row = 0; row < int(listed.size()); ++row) {
+            const sensore &record = m_database[listed[row]];
+            StringGrid1->setItem(row, 0, new QTableWidgetItem(record.produtt));
+            StringGrid1->setItem(row, 1, new QTableWidgetItem(record.modello));
+            StringGrid1->setItem(row, 2, new QTableWidgetItem(sensorfilter::resolutionText(record)));
+            StringGrid1->setItem(row, 3, new QTableWidgetItem(sensorfilter::pixelSizeText(record, oneDecimal)));
+            StringGrid1->setItem(row, ColumnPosition, new QTableWidgetItem(QString::number(listed[row])));
         }
     }
+    StringGrid1->viewport()->update();
     if (StringGrid1->rowCount() > 0)
         selectGridRow(0);
 
@@ -435,6 +453,7 @@ void TForm1::ShowSelectedSensor()
     if (position < 0 || position >= m_database.size())
         return;
     const sensore &record = m_database[position];
+    m_shownPosition = position;
 
     Edit1->setText(record.produtt);
     Edit2->setText(record.modello);
@@ -594,7 +613,8 @@ void TForm1::Button3Click()
         // With no sensor listed there is no selected record: nothing to do.
         if (StringGrid1->rowCount() == 0 || StringGrid1->currentRow() < 0)
             return;
-        SaveSensorRecord(StringGrid1->item(StringGrid1->currentRow(), ColumnPosition)->text().toInt());
+        // The record shown in the fields is the one the user edits.
+        SaveSensorRecord(m_shownPosition);
     });
 }
 
@@ -610,10 +630,18 @@ void TForm1::Button4Click()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        // After the view has handled the release, so the row is chosen.
-        QMetaObject::invokeMethod(this, &TForm1::StringGrid1Click, Qt::QueuedConnection);
+    if (watched == StringGrid1->viewport()) {
+        // A press that leaves the current row where it was (any button) is
+        // a click on the chosen row: its release shows the stored sensor
+        // again. A press that moves the row has shown it already.
+        if (event->type() == QEvent::MouseButtonPress)
+            m_rowAtPress = StringGrid1->currentRow();
+        if (event->type() == QEvent::MouseButtonRelease && m_rowAtPress >= 0
+            && m_rowAtPress == StringGrid1->currentRow()
+            && StringGrid1->rowAt(static_cast<QMouseEvent *>(event)->position().toPoint().y()) == m_rowAtPress) {
+            m_rowAtPress = -1;
+            StringGrid1Click();
+        }
     }
     if (watched == Edit3 && event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);

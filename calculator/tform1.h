@@ -94,6 +94,8 @@ private:
     QString m_programFolder;
     QVector<sensore> m_database;
     bool m_editorMode = false;
+    int m_shownPosition = -1; // database position of the sensor in the fields
+    int m_rowAtPress = -1;    // current grid row when a mouse button went down
 
     TForm2 *m_imageWindow = nullptr;
     QDialog *m_credits = nullptr;
