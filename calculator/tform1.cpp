@@ -354,18 +354,17 @@ void TForm1::setCompanionWindows(TForm2 *imageWindow, QDialog *credits, QDialog 
 void TForm1::LoadSensorDatabase()
 {
     // Read first: a missing or unreadable file leaves everything as it was.
-    const QVector<sensore> records = sensorfile::read(QString::fromLatin1(sensorfile::FileName));
+    QVector<sensore> records = sensorfile::read(QString::fromLatin1(sensorfile::FileName));
 
     {
         const QSignalBlocker blocker(ComboBox1);
         ComboBox1->clear();
         ComboBox1->addItem(QStringLiteral("*"));
         ComboBox1->setCurrentIndex(-1);
-        m_database.clear();
+        m_database = std::move(records);
         m_shownPosition = -1;
         QString lastManufacturer; // the selected entry's text; none selected yet
-        for (const sensore &record : records) {
-            m_database.append(record);
+        for (const sensore &record : std::as_const(m_database)) {
             // One entry per run of equal manufacturers, in file order.
             if (record.produtt != lastManufacturer) {
                 ComboBox1->addItem(record.produtt);
