@@ -222,10 +222,23 @@ void TestMainWindow::rowChoiceShowsAndNotifies()
     MainWindowFixture f;
     f.writeSensors();
     f.writeDefault(QStringLiteral("A2"));
+    CameraOptics = CameraOpticsData{-1, -1};
     TForm1 &form = f.open();
+    // Start-up publishes the field of view of the configured sensor for the
+    // image window to read when it first draws, and tells no window of it:
+    // the image window is made after the main window and is told nothing
+    // when it is connected either.
+    OpticsInput a2;
+    a2.pixelsX = 4656;
+    a2.pixelsY = 3520;
+    a2.pixelSizeX = a2.pixelSizeY = 3.8;
+    a2.focalLength = 1409;
+    a2.aperture = 400;
+    a2.binning = 1;
+    QCOMPARE(CameraOptics.FovXArcmin, computeOptics(a2, 2).fovXArcmin);
     TForm2 imageWindow;
     form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
-    QCOMPARE(imageWindow.noticeCount(), 0); // start-up computations are not announced
+    QCOMPARE(imageWindow.noticeCount(), 0);
 
     form.show();
     form.StringGrid1->setFocus();
