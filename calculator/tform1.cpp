@@ -193,10 +193,11 @@ void TForm1::buildControls()
     NumberBox17 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox17"), decimal, 118, 162, 60, open, 1);
     NumberBox18 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox18"), decimal, 184, 162, 60, open, 1);
     form::addLabel(GroupBox2, QStringLiteral("Label14"), QStringLiteral("Sensor Diagonal"), 8, 190, 108);
-    NumberBox23 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox23"), decimal, 118, 188, 40, locked, 1);
-    form::addLabel(GroupBox2, QStringLiteral("Label15"), QStringLiteral("mm"), 160, 190, 22);
-    NumberBox24 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox24"), decimal, 184, 188, 34, open);
-    form::addLabel(GroupBox2, QStringLiteral("Label16"), QStringLiteral("inches"), 220, 190, 37);
+    // The row ends with "inches" clear of the group's border.
+    NumberBox23 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox23"), decimal, 118, 188, 36, locked, 1);
+    form::addLabel(GroupBox2, QStringLiteral("Label15"), QStringLiteral("mm"), 156, 190, 22);
+    NumberBox24 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox24"), decimal, 178, 188, 34, open);
+    form::addLabel(GroupBox2, QStringLiteral("Label16"), QStringLiteral("inches"), 214, 190, 42);
     Edit3 = form::addLockedTextField(GroupBox2, QStringLiteral("Edit3"), 14, 218, 230);
     form::addLabel(GroupBox2, QStringLiteral("Label17"), QStringLiteral("Mounted on cameras:"), 14, 246, 230);
     Memo1 = new QPlainTextEdit(GroupBox2);

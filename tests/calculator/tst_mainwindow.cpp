@@ -1,5 +1,7 @@
 #include "mainwindowfixture.h"
 
+#include "applicationstyle.h"
+
 #include "loopbackserver.h"
 #include "cameraoptics.h"
 #include "optics.h"
@@ -8,6 +10,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QGroupBox>
+#include <QStyleOptionButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +26,7 @@ private slots:
     void caption();
     void windowAndListShape();
     void startWithoutSensorFile();
+    void captionsFitTheirControls();
     void workedExample_data();
     void workedExample();
     void filters_data();
@@ -97,6 +102,32 @@ void TestMainWindow::windowAndListShape()
         firstRow << grid->item(0, column)->text();
     QCOMPARE(firstRow, QStringList({"Alpha", "A1", "1000x1000", ".8x.8", "0"}));
     QCOMPARE(form.Label33->text(), QStringLiteral("[7 entries]"));
+}
+
+// Under the application-wide style: its button padding must not reach the
+// main window's small buttons, and "inches" stays clear of its group's border.
+void TestMainWindow::captionsFitTheirControls()
+{
+    qApp->setStyleSheet(applicationStyleSheet());
+    const auto resetStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    MainWindowFixture f;
+    f.writeSensors();
+    TForm1 &form = f.open();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (QPushButton *button : {form.Button3, form.Button4, form.Button7}) {
+        button->ensurePolished();
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= contents.width(),
+                 qPrintable(QStringLiteral("%1: %2 in %3").arg(button->text()).arg(button->fontMetrics().horizontalAdvance(button->text())).arg(contents.width())));
+    }
+    auto *inches = form.findChild<QLabel *>(QStringLiteral("Label16"));
+    QVERIFY(inches);
+    QVERIFY(inches->fontMetrics().horizontalAdvance(inches->text()) <= inches->width());
+    QVERIFY(inches->geometry().right() < form.GroupBox2->width() - 1); // inside the 1-pixel border
 }
 
 void TestMainWindow::startWithoutSensorFile()
