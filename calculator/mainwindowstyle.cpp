@@ -24,9 +24,9 @@ QComboBox[korvaneStyle="Tablet Dark"] { color: #e0e0e0; }
 QPushButton[korvaneStyle="Tablet Dark"] { color: #e0e0e0; font-weight: bold; }
 QPushButton[korvaneStyle="Tablet Dark"]:hover { background-color: #383838; }
 QToolButton[korvaneStyle="Tablet Dark"] { background-color: #303030; color: #e0e0e0; }
-QTableWidget[korvaneStyle="Tablet Dark"] { color: #e0e0e0; gridline-color: #404040;
+QTableView[korvaneStyle="Tablet Dark"] { color: #e0e0e0; gridline-color: #404040;
     selection-background-color: #3060a0; selection-color: #ffffff; }
-QTableWidget QHeaderView::section { background-color: #808080; color: #000000; border: 1px solid #606060; }
+QTableView QHeaderView::section { background-color: #808080; color: #000000; border: 1px solid #606060; }
 QTableCornerButton::section { background-color: #808080; }
 )");
 }

@@ -11,6 +11,7 @@
 #include "optics.h"
 #include "sensorfile.h"
 #include "sensorfilter.h"
+#include "sensorgrid.h"
 #include "settings.h"
 #include "tform2.h"
 #include "updown.h"
@@ -32,7 +33,6 @@
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTableWidget>
 #include <QToolButton>
 
 #include <algorithm>
@@ -108,10 +108,9 @@ void TForm1::buildControls()
     Label33 = form::addLabel(client, QStringLiteral("Label33"), QString(), 394 - 170, 16, 170);
     Label33->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    StringGrid1 = new QTableWidget(0, 5, client);
+    StringGrid1 = new SensorGrid(m_database, client);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(6, 37, 388, 204);
-    StringGrid1->setHorizontalHeaderLabels(QStringList(5, QString())); // no captions before a load
     StringGrid1->verticalHeader()->hide();
     StringGrid1->horizontalHeader()->setHighlightSections(false);
     StringGrid1->horizontalHeader()->setSectionsClickable(false);
@@ -308,7 +307,7 @@ void TForm1::wireEvents()
     // fields and the optics never disagree. The program's own moves are made
     // quietly and followed by ShowSelectedSensor. A click on the row already
     // chosen shows its stored sensor again (see eventFilter).
-    connect(StringGrid1, &QTableWidget::currentCellChanged, this,
+    connect(StringGrid1, &SensorGrid::currentCellChanged, this,
             [this](int row, int, int previousRow) {
                 if (row != previousRow)
                     StringGrid1Click();
@@ -380,10 +379,10 @@ void TForm1::LoadSensorDatabase()
 
     {
         const QSignalBlocker blocker(StringGrid1);
-        StringGrid1->setRowCount(0);
+        StringGrid1->list()->setRows({});
     }
     StringGrid1->setColumnHidden(ColumnPosition, true);
-    StringGrid1->setHorizontalHeaderLabels(gridCaptions());
+    StringGrid1->list()->setHeaderCaptions(gridCaptions());
 
     // The list is filled by LoadConfiguration, which first sets all four
     // filters to "*" and fills it: a fill here would show the same first
@@ -400,11 +399,6 @@ void TForm1::selectGridRow(int row)
 
 void TForm1::FillSensorList()
 {
-    {
-        const QSignalBlocker blocker(StringGrid1);
-        StringGrid1->setRowCount(0);
-    }
-
     SensorFilter filter;
     filter.manufacturerIndex = std::max(0, ComboBox1->currentIndex());
     filter.manufacturer = ComboBox1->currentText();
@@ -412,8 +406,7 @@ void TForm1::FillSensorList()
     filter.diagonalIndex = std::max(0, ComboBox3->currentIndex());
     filter.technologyIndex = std::max(0, ComboBox4->currentIndex());
 
-    // The rows are made first and the grid grows once; the items go in
-    // with the model's signals held, and the view is repainted once.
+    // The grid holds positions only; it makes the texts of the rows it shows.
     std::vector<int> listed;
     listed.reserve(m_database.size());
     for (int position = 0; position < m_database.size(); ++position)
@@ -421,22 +414,8 @@ void TForm1::FillSensorList()
             listed.push_back(position);
     {
         const QSignalBlocker blocker(StringGrid1);
-        StringGrid1->setRowCount(int(listed.size()));
+        StringGrid1->list()->setRows(std::move(listed));
     }
-    {
-        const QSignalBlocker blocker(StringGrid1);
-        const QSignalBlocker modelBlocker(StringGrid1->model());
-        const numbertext::NumberPattern oneDecimal = sensorfilter::pixelSizePattern();
-        for (int row = 0; row < int(listed.size()); ++row) {
-            const sensore &record = m_database[listed[row]];
-            StringGrid1->setItem(row, 0, new QTableWidgetItem(record.produtt));
-            StringGrid1->setItem(row, 1, new QTableWidgetItem(record.modello));
-            StringGrid1->setItem(row, 2, new QTableWidgetItem(sensorfilter::resolutionText(record)));
-            StringGrid1->setItem(row, 3, new QTableWidgetItem(sensorfilter::pixelSizeText(record, oneDecimal)));
-            StringGrid1->setItem(row, ColumnPosition, new QTableWidgetItem(QString::number(listed[row])));
-        }
-    }
-    StringGrid1->viewport()->update();
     if (StringGrid1->rowCount() > 0)
         selectGridRow(0);
 
@@ -449,7 +428,7 @@ void TForm1::ShowSelectedSensor()
     if (StringGrid1->rowCount() == 0)
         return;
     const int row = std::max(0, StringGrid1->currentRow());
-    const int position = StringGrid1->item(row, ColumnPosition)->text().toInt();
+    const int position = StringGrid1->list()->positionAt(row);
     if (position < 0 || position >= m_database.size())
         return;
     const sensore &record = m_database[position];
@@ -536,7 +515,7 @@ void TForm1::LoadConfiguration(const QString &name, bool inProgramFolder)
 
     // The last row holding the model stays selected.
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
-        if (StringGrid1->item(row, 1)->text() == config.model)
+        if (m_database[StringGrid1->list()->positionAt(row)].modello == config.model)
             selectGridRow(row);
     }
     ShowSelectedSensor();

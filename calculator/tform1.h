@@ -17,8 +17,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
 class QToolButton;
+class SensorGrid;
 class TForm2;
 class UpDown;
 
@@ -108,7 +108,7 @@ public:
     QLabel *Label33 = nullptr;
     QLabel *Label39 = nullptr;
     QLabel *Label8 = nullptr;
-    QTableWidget *StringGrid1 = nullptr;
+    SensorGrid *StringGrid1 = nullptr;
     QPushButton *Button3 = nullptr;
     QPushButton *Button4 = nullptr;
     QPushButton *Button7 = nullptr;

@@ -89,7 +89,7 @@ void TestMainWindow::windowAndListShape()
         manufacturers << form.ComboBox1->itemText(i);
     QCOMPARE(manufacturers, QStringList({"*", "Alpha", "Beta", "Delta", "Gamma", "Alpha"}));
 
-    QTableWidget *grid = form.StringGrid1;
+    auto *grid = form.StringGrid1;
     QStringList header;
     for (int column = 0; column < 4; ++column)
         header << grid->horizontalHeaderItem(column)->text();
@@ -284,7 +284,7 @@ void TestMainWindow::rowChoiceShowsAndNotifies()
     // a mouse click computes once; on the row already chosen it shows the
     // stored sensor again
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTableWidget *grid = form.StringGrid1;
+    auto *grid = form.StringGrid1;
     const auto clickRow = [grid](int row) {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(row, 1)).center());

@@ -292,7 +292,7 @@ void TestMainWindowEditor::anyButtonShowsTheRowThatModifyChanges()
     enterEditorMode(form);
     QCOMPARE(shownSensor(form), QStringLiteral("Alpha A1"));
 
-    QTableWidget *grid = form.StringGrid1;
+    auto *grid = form.StringGrid1;
     QTest::mouseClick(grid->viewport(), button, {}, grid->visualRect(grid->model()->index(3, 1)).center());
     QCoreApplication::processEvents();
     QCOMPARE(grid->currentRow(), 3);
