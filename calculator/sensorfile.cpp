@@ -40,7 +40,7 @@ QVector<sensore> read(const QString &path)
             throw KorvaneError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
         if (n < sensore::Size)
             break;
-        records.append(sensorrecord::decode(buffer));
+        sensorrecord::decodeInto(buffer, records.emplaceBack());
     }
     return records;
 }
