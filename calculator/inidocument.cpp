@@ -54,6 +54,11 @@ Parsed parseLine(QByteArrayView line)
 
 IniDocument::IniDocument(QByteArrayView content)
 {
+    // A UTF-8 signature written by an editor is kept, and not read as text.
+    if (content.startsWith("\xEF\xBB\xBF")) {
+        m_signature = content.first(3).toByteArray();
+        content = content.sliced(3);
+    }
     qsizetype start = 0;
     while (start < content.size()) {
         qsizetype end = start;
@@ -136,7 +141,7 @@ void IniDocument::setValue(QByteArrayView section, QByteArrayView key, QByteArra
 
 QByteArray IniDocument::content() const
 {
-    QByteArray text;
+    QByteArray text = m_signature;
     for (const Line &line : m_lines)
         text += line.text + line.ending;
     return text;

@@ -38,5 +38,6 @@ private:
     int findKey(QByteArrayView section, QByteArrayView key) const;
     QByteArray lineEnding() const;
 
+    QByteArray m_signature; // a UTF-8 byte-order mark the file began with
     std::vector<Line> m_lines;
 };

@@ -171,6 +171,9 @@ void TestConfiguration::saveKeepsTheFileAsWritten_data()
         << QByteArray("[Sensore]\r\nModello=Old\r\n\r\n[Other]\r\nX=1")
         << QByteArray("[Sensore]\r\nModello=TC-211\r\nBinning=1\r\n\r\n[Other]\r\nX=1\r\n"
                       "[Telescopio]\r\nFocale=1409\r\nApertura=400\r\n");
+    QTest::newRow("UTF-8 signature kept")
+        << QByteArray("\xEF\xBB\xBF[Telescopio]\nFocale=100\nApertura=50\n[Sensore]\nModello=A\nBinning=2\n")
+        << QByteArray("\xEF\xBB\xBF[Telescopio]\nFocale=1409\nApertura=400\n[Sensore]\nModello=TC-211\nBinning=1\n");
     QTest::newRow("new file") << QByteArray()
                               << QByteArray("[Sensore]\nModello=TC-211\nBinning=1\n[Telescopio]\nFocale=1409\n"
                                             "Apertura=400\n");
