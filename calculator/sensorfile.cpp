@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -19,11 +20,6 @@ int compareBytes(const QByteArray &a, const QByteArray &b)
             return difference;
     }
     return static_cast<int>(a.size() - b.size());
-}
-
-QByteArray fieldBytes(const QString &text, int capacity)
-{
-    return windows1252::encode(text).left(capacity);
 }
 
 } // namespace
@@ -44,7 +40,7 @@ QVector<sensore> read(const QString &path)
             throw KorvaneError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
         if (n < sensore::Size)
             break;
-        records.append(sensorrecord::decode(buffer));
+        sensorrecord::decodeInto(buffer, records.emplaceBack());
     }
     return records;
 }
@@ -60,18 +56,71 @@ void write(const QString &path, const QVector<sensore> &records)
 
 } // namespace sensorfile
 
+namespace {
+
+// The field's Windows-1252 bytes, as the file holds them.
+QByteArray sortKey(const QString &text, int capacity)
+{
+    return windows1252::encode(text).left(capacity);
+}
+
+// Compares two texts by their Windows-1252 bytes, cut to the capacity,
+// without building the bytes.
+int compareEncoded(const QString &a, const QString &b, int capacity)
+{
+    const auto byteAt = [](const QString &text, qsizetype i) {
+        const char16_t c = text[i].unicode();
+        return c < 0x80 ? int(c) : int(static_cast<unsigned char>(windows1252::encode(text.mid(i, 1)).at(0)));
+    };
+    // Surrogate pairs are rare in these names; they take the general path.
+    if (std::any_of(a.cbegin(), a.cend(), [](QChar c) { return c.isSurrogate(); })
+        || std::any_of(b.cbegin(), b.cend(), [](QChar c) { return c.isSurrogate(); }))
+        return compareBytes(sortKey(a, capacity), sortKey(b, capacity));
+    // One byte per character: the capacity cuts as many characters.
+    const qsizetype lengthA = std::min<qsizetype>(a.size(), capacity);
+    const qsizetype lengthB = std::min<qsizetype>(b.size(), capacity);
+    for (qsizetype i = 0; i < std::min(lengthA, lengthB); ++i) {
+        if (a[i] == b[i])
+            continue;
+        const int difference = byteAt(a, i) - byteAt(b, i);
+        if (difference != 0)
+            return difference;
+    }
+    return static_cast<int>(lengthA - lengthB);
+}
+
+} // namespace
+
 int CompareSensors(const sensore &a, const sensore &b)
 {
     using namespace sensorrecord;
-    const int byManufacturer = compareBytes(fieldBytes(a.produtt, ProduttCapacity),
-                                            fieldBytes(b.produtt, ProduttCapacity));
+    const int byManufacturer = compareEncoded(a.produtt, b.produtt, ProduttCapacity);
     if (byManufacturer != 0)
         return byManufacturer;
-    return compareBytes(fieldBytes(a.modello, ModelloCapacity), fieldBytes(b.modello, ModelloCapacity));
+    return compareEncoded(a.modello, b.modello, ModelloCapacity);
 }
 
 void sortSensors(QVector<sensore> &records)
 {
-    std::sort(records.begin(), records.end(),
-              [](const sensore &a, const sensore &b) { return CompareSensors(a, b) < 0; });
+    // Each name is encoded once, not once per comparison.
+    struct Keyed
+    {
+        QByteArray manufacturer;
+        QByteArray model;
+        qsizetype index;
+    };
+    std::vector<Keyed> keys;
+    keys.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        keys.push_back({sortKey(records[i].produtt, sensorrecord::ProduttCapacity),
+                        sortKey(records[i].modello, sensorrecord::ModelloCapacity), i});
+    std::sort(keys.begin(), keys.end(), [](const Keyed &a, const Keyed &b) {
+        const int byManufacturer = compareBytes(a.manufacturer, b.manufacturer);
+        return (byManufacturer != 0 ? byManufacturer : compareBytes(a.model, b.model)) < 0;
+    });
+    QVector<sensore> sorted;
+    sorted.reserve(records.size());
+    for (const Keyed &key : keys)
+        sorted.append(std::move(records[key.index]));
+    records = std::move(sorted);
 }

@@ -75,10 +75,19 @@ QString resolutionText(const sensore &record)
     return QString::number(record.numpx) + QLatin1Char('x') + QString::number(record.numpy);
 }
 
+numbertext::NumberPattern pixelSizePattern()
+{
+    return numbertext::NumberPattern(QStringLiteral("#.0"));
+}
+
+QString pixelSizeText(const sensore &record, const numbertext::NumberPattern &oneDecimal)
+{
+    return oneDecimal.format(record.micpx) + QLatin1Char('x') + oneDecimal.format(record.micpy);
+}
+
 QString pixelSizeText(const sensore &record)
 {
-    return numbertext::pattern(record.micpx, QStringLiteral("#.0")) + QLatin1Char('x')
-        + numbertext::pattern(record.micpy, QStringLiteral("#.0"));
+    return pixelSizeText(record, pixelSizePattern());
 }
 
 } // namespace sensorfilter

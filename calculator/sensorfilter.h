@@ -2,6 +2,8 @@
 
 #include "sensorrecord.h"
 
+#include "numbertext.h"
+
 #include <QString>
 
 // The four filters of the sensor list, by entry position; entry 0 of each
@@ -31,5 +33,8 @@ bool passes(const sensore &record, const SensorFilter &filter);
 // Grid cells: "4656x3520" and "3.8x3.8" (pattern "#.0", so 0.8 gives .8).
 QString resolutionText(const sensore &record);
 QString pixelSizeText(const sensore &record);
+// The same with the "#.0" pattern read once, for a whole list.
+QString pixelSizeText(const sensore &record, const numbertext::NumberPattern &oneDecimal);
+numbertext::NumberPattern pixelSizePattern();
 
 } // namespace sensorfilter

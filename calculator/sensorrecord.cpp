@@ -38,9 +38,8 @@ void writeDouble(char *at, double value)
 
 namespace sensorrecord {
 
-sensore decode(const char *record)
+void decodeInto(const char *record, sensore &s)
 {
-    sensore s;
     std::memcpy(s.bytes.data(), record, sensore::Size);
     s.produtt = shortstring::read(record + Produtt, ProduttCapacity);
     s.modello = shortstring::read(record + Modello, ModelloCapacity);
@@ -50,6 +49,12 @@ sensore decode(const char *record)
     s.micpy = readDouble(record + Micpy);
     s.caratt = shortstring::read(record + Caratt, CarattCapacity);
     s.usato = shortstring::read(record + Usato, UsatoCapacity);
+}
+
+sensore decode(const char *record)
+{
+    sensore s;
+    decodeInto(record, s);
     return s;
 }
 

@@ -35,6 +35,8 @@ inline constexpr int CarattCapacity = 36;
 inline constexpr int UsatoCapacity = 255;
 
 sensore decode(const char *record);
+// The same into a record in place (a database is read without copies).
+void decodeInto(const char *record, sensore &into);
 QByteArray encode(const sensore &record);
 
 } // namespace sensorrecord

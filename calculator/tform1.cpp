@@ -11,6 +11,7 @@
 #include "optics.h"
 #include "sensorfile.h"
 #include "sensorfilter.h"
+#include "sensorgrid.h"
 #include "settings.h"
 #include "tform2.h"
 #include "updown.h"
@@ -32,11 +33,11 @@
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTableWidget>
 #include <QToolButton>
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Version caption
@@ -107,10 +108,9 @@ void TForm1::buildControls()
     Label33 = form::addLabel(client, QStringLiteral("Label33"), QString(), 394 - 170, 16, 170);
     Label33->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    StringGrid1 = new QTableWidget(0, 5, client);
+    StringGrid1 = new SensorGrid(m_database, client);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(6, 37, 388, 204);
-    StringGrid1->setHorizontalHeaderLabels(QStringList(5, QString())); // no captions before a load
     StringGrid1->verticalHeader()->hide();
     StringGrid1->horizontalHeader()->setHighlightSections(false);
     StringGrid1->horizontalHeader()->setSectionsClickable(false);
@@ -192,10 +192,11 @@ void TForm1::buildControls()
     NumberBox17 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox17"), decimal, 118, 162, 60, open, 1);
     NumberBox18 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox18"), decimal, 184, 162, 60, open, 1);
     form::addLabel(GroupBox2, QStringLiteral("Label14"), QStringLiteral("Sensor Diagonal"), 8, 190, 108);
-    NumberBox23 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox23"), decimal, 118, 188, 40, locked, 1);
-    form::addLabel(GroupBox2, QStringLiteral("Label15"), QStringLiteral("mm"), 160, 190, 22);
-    NumberBox24 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox24"), decimal, 184, 188, 34, open);
-    form::addLabel(GroupBox2, QStringLiteral("Label16"), QStringLiteral("inches"), 220, 190, 37);
+    // The row ends with "inches" clear of the group's border.
+    NumberBox23 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox23"), decimal, 118, 188, 36, locked, 1);
+    form::addLabel(GroupBox2, QStringLiteral("Label15"), QStringLiteral("mm"), 156, 190, 22);
+    NumberBox24 = form::addNumberBox(GroupBox2, QStringLiteral("NumberBox24"), decimal, 178, 188, 34, open);
+    form::addLabel(GroupBox2, QStringLiteral("Label16"), QStringLiteral("inches"), 214, 190, 42);
     Edit3 = form::addLockedTextField(GroupBox2, QStringLiteral("Edit3"), 14, 218, 230);
     form::addLabel(GroupBox2, QStringLiteral("Label17"), QStringLiteral("Mounted on cameras:"), 14, 246, 230);
     Memo1 = new QPlainTextEdit(GroupBox2);
@@ -301,14 +302,16 @@ void TForm1::buildMenus()
 
 void TForm1::wireEvents()
 {
-    // A row is chosen by the keyboard (the current row moves with no mouse
-    // button held) or by a mouse click, also on the row already chosen,
-    // which shows its stored sensor again; a click is taken on its release
-    // (see eventFilter), so a click that moves the row runs once.
-    connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this] {
-        if (QGuiApplication::mouseButtons() == Qt::NoButton)
-            StringGrid1Click();
-    });
+    // Whatever moves the current row (a mouse button of any kind, the
+    // keyboard, the view itself) shows that row's sensor, so the list, the
+    // fields and the optics never disagree. The program's own moves are made
+    // quietly and followed by ShowSelectedSensor. A click on the row already
+    // chosen shows its stored sensor again (see eventFilter).
+    connect(StringGrid1, &SensorGrid::currentCellChanged, this,
+            [this](int row, int, int previousRow) {
+                if (row != previousRow)
+                    StringGrid1Click();
+            });
     StringGrid1->viewport()->installEventFilter(this);
     // `activated` is raised by the user's choice only: a selection set by
     // the program does not refill the list.
@@ -351,21 +354,22 @@ void TForm1::setCompanionWindows(TForm2 *imageWindow, QDialog *credits, QDialog 
 void TForm1::LoadSensorDatabase()
 {
     // Read first: a missing or unreadable file leaves everything as it was.
-    const QVector<sensore> records = sensorfile::read(QString::fromLatin1(sensorfile::FileName));
+    QVector<sensore> records = sensorfile::read(QString::fromLatin1(sensorfile::FileName));
 
     {
         const QSignalBlocker blocker(ComboBox1);
         ComboBox1->clear();
         ComboBox1->addItem(QStringLiteral("*"));
         ComboBox1->setCurrentIndex(-1);
-        m_database.clear();
-        for (const sensore &record : records) {
-            m_database.append(record);
+        m_database = std::move(records);
+        m_shownPosition = -1;
+        QString lastManufacturer; // the selected entry's text; none selected yet
+        for (const sensore &record : std::as_const(m_database)) {
             // One entry per run of equal manufacturers, in file order.
-            const QString selected = ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText();
-            if (record.produtt != selected) {
+            if (record.produtt != lastManufacturer) {
                 ComboBox1->addItem(record.produtt);
                 ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+                lastManufacturer = record.produtt;
             }
         }
     }
@@ -375,12 +379,14 @@ void TForm1::LoadSensorDatabase()
 
     {
         const QSignalBlocker blocker(StringGrid1);
-        StringGrid1->setRowCount(0);
+        StringGrid1->list()->setRows({});
     }
     StringGrid1->setColumnHidden(ColumnPosition, true);
-    StringGrid1->setHorizontalHeaderLabels(gridCaptions());
+    StringGrid1->list()->setHeaderCaptions(gridCaptions());
 
-    FillSensorList();
+    // The list is filled by LoadConfiguration, which first sets all four
+    // filters to "*" and fills it: a fill here would show the same first
+    // sensor, only to be done again at once.
     LoadConfiguration(QString::fromLatin1(configuration::DefaultFileName), true);
     ComputeOptics();
 }
@@ -393,11 +399,6 @@ void TForm1::selectGridRow(int row)
 
 void TForm1::FillSensorList()
 {
-    {
-        const QSignalBlocker blocker(StringGrid1);
-        StringGrid1->setRowCount(0);
-    }
-
     SensorFilter filter;
     filter.manufacturerIndex = std::max(0, ComboBox1->currentIndex());
     filter.manufacturer = ComboBox1->currentText();
@@ -405,19 +406,15 @@ void TForm1::FillSensorList()
     filter.diagonalIndex = std::max(0, ComboBox3->currentIndex());
     filter.technologyIndex = std::max(0, ComboBox4->currentIndex());
 
+    // The grid holds positions only; it makes the texts of the rows it shows.
+    std::vector<int> listed;
+    listed.reserve(m_database.size());
+    for (int position = 0; position < m_database.size(); ++position)
+        if (sensorfilter::passes(m_database[position], filter))
+            listed.push_back(position);
     {
         const QSignalBlocker blocker(StringGrid1);
-        for (int position = 0; position < m_database.size(); ++position) {
-            const sensore &record = m_database[position];
-            if (!sensorfilter::passes(record, filter))
-                continue;
-            const int row = StringGrid1->rowCount();
-            StringGrid1->insertRow(row);
-            const QString cells[] = {record.produtt, record.modello, sensorfilter::resolutionText(record),
-                                     sensorfilter::pixelSizeText(record), QString::number(position)};
-            for (int column = 0; column < 5; ++column)
-                StringGrid1->setItem(row, column, new QTableWidgetItem(cells[column]));
-        }
+        StringGrid1->list()->setRows(std::move(listed));
     }
     if (StringGrid1->rowCount() > 0)
         selectGridRow(0);
@@ -431,10 +428,11 @@ void TForm1::ShowSelectedSensor()
     if (StringGrid1->rowCount() == 0)
         return;
     const int row = std::max(0, StringGrid1->currentRow());
-    const int position = StringGrid1->item(row, ColumnPosition)->text().toInt();
+    const int position = StringGrid1->list()->positionAt(row);
     if (position < 0 || position >= m_database.size())
         return;
     const sensore &record = m_database[position];
+    m_shownPosition = position;
 
     Edit1->setText(record.produtt);
     Edit2->setText(record.modello);
@@ -517,7 +515,7 @@ void TForm1::LoadConfiguration(const QString &name, bool inProgramFolder)
 
     // The last row holding the model stays selected.
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
-        if (StringGrid1->item(row, 1)->text() == config.model)
+        if (m_database[StringGrid1->list()->positionAt(row)].modello == config.model)
             selectGridRow(row);
     }
     ShowSelectedSensor();
@@ -594,7 +592,8 @@ void TForm1::Button3Click()
         // With no sensor listed there is no selected record: nothing to do.
         if (StringGrid1->rowCount() == 0 || StringGrid1->currentRow() < 0)
             return;
-        SaveSensorRecord(StringGrid1->item(StringGrid1->currentRow(), ColumnPosition)->text().toInt());
+        // The record shown in the fields is the one the user edits.
+        SaveSensorRecord(m_shownPosition);
     });
 }
 
@@ -610,10 +609,18 @@ void TForm1::Button4Click()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        // After the view has handled the release, so the row is chosen.
-        QMetaObject::invokeMethod(this, &TForm1::StringGrid1Click, Qt::QueuedConnection);
+    if (watched == StringGrid1->viewport()) {
+        // A press that leaves the current row where it was (any button) is
+        // a click on the chosen row: its release shows the stored sensor
+        // again. A press that moves the row has shown it already.
+        if (event->type() == QEvent::MouseButtonPress)
+            m_rowAtPress = StringGrid1->currentRow();
+        if (event->type() == QEvent::MouseButtonRelease && m_rowAtPress >= 0
+            && m_rowAtPress == StringGrid1->currentRow()
+            && StringGrid1->rowAt(static_cast<QMouseEvent *>(event)->position().toPoint().y()) == m_rowAtPress) {
+            m_rowAtPress = -1;
+            StringGrid1Click();
+        }
     }
     if (watched == Edit3 && event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);

@@ -17,8 +17,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
 class QToolButton;
+class SensorGrid;
 class TForm2;
 class UpDown;
 
@@ -94,6 +94,8 @@ private:
     QString m_programFolder;
     QVector<sensore> m_database;
     bool m_editorMode = false;
+    int m_shownPosition = -1; // database position of the sensor in the fields
+    int m_rowAtPress = -1;    // current grid row when a mouse button went down
 
     TForm2 *m_imageWindow = nullptr;
     QDialog *m_credits = nullptr;
@@ -106,7 +108,7 @@ public:
     QLabel *Label33 = nullptr;
     QLabel *Label39 = nullptr;
     QLabel *Label8 = nullptr;
-    QTableWidget *StringGrid1 = nullptr;
+    SensorGrid *StringGrid1 = nullptr;
     QPushButton *Button3 = nullptr;
     QPushButton *Button4 = nullptr;
     QPushButton *Button7 = nullptr;

@@ -1,6 +1,11 @@
 #include "numbertext.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,100 +20,92 @@ QByteArray cFormat(const char *format, int precision, double value)
 
 // Rounds on the value's decimal digits as a user reads them (15 significant
 // digits), so a focal ratio of 3.5225 is a half and goes to 3.52 even where
-// its binary value lies a hair above. Returns C text with a point.
+// its binary value lies a hair above. Returns C text with a point. Works in
+// stack buffers: it runs for every number the windows and the list show.
 QByteArray roundedDecimalText(double value, int decimals)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 1e15)
         return cFormat("%.*f", decimals, value);
 
     // "-d.dddddddddddddde+XX": 15 significant digits and the exponent.
-    const QByteArray scientific = cFormat("%.*e", 14, value);
-    const bool negative = scientific.startsWith('-');
-    const qsizetype ePos = scientific.indexOf('e');
-    QByteArray digits = scientific.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0));
-    digits.remove(1, 1); // the point
-    const int integerDigits = scientific.mid(ePos + 1).toInt() + 1;
+    char scientific[40];
+    const std::to_chars_result converted = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                                         std::chars_format::scientific, 14);
+    const char *at = scientific;
+    const bool negative = *at == '-';
+    if (negative)
+        ++at;
+    char digits[15];
+    digits[0] = at[0];
+    std::memcpy(digits + 1, at + 2, 14);
+    int exponent = 0;
+    std::from_chars(at + 17 + (at[17] == '+' ? 1 : 0), converted.ptr, exponent);
+    const int integerDigits = exponent + 1;
 
-    // Digits kept: those before the point and `decimals` after it.
+    // Digits kept: those before the point and `decimals` after it, left-
+    // padded with zeros so they cover the integer part and the decimals.
     const int keep = integerDigits + decimals;
-    QByteArray kept;
-    bool roundUp = false;
-    if (keep >= digits.size()) {
-        kept = digits + QByteArray(keep - digits.size(), '0');
-    } else if (keep >= 0) {
-        kept = digits.left(keep);
-        const char first = digits[keep];
-        const bool restNonZero = digits.mid(keep + 1).count('0') != digits.size() - keep - 1;
-        const bool lastOdd = !kept.isEmpty() && (kept.back() - '0') % 2 == 1;
-        roundUp = first > '5' || (first == '5' && (restNonZero || lastOdd));
-    }
-    // Left-pad so the kept digits cover the integer part and the decimals.
     const int width = std::max(keep, 0);
     const int padding = std::max(0, decimals + 1 - width);
-    kept = QByteArray(padding, '0') + QByteArray(std::max(0, width - int(kept.size())), '0') + kept;
-    if (roundUp) {
-        int i = int(kept.size()) - 1;
-        while (i >= 0 && kept[i] == '9')
-            kept[i--] = '0';
-        if (i >= 0)
-            kept[i] = char(kept[i] + 1);
-        else
-            kept.prepend('1');
+    QVarLengthArray<char, 64> kept(padding + width + 1, '0'); // one spare place for a carry
+    char *const first = kept.data() + 1;
+    bool roundUp = false;
+    if (keep > 0)
+        std::memcpy(first + padding, digits, std::min(keep, 15));
+    if (keep >= 0 && keep < 15) {
+        const char next = digits[keep];
+        const bool restNonZero = std::any_of(digits + keep + 1, digits + 15, [](char c) { return c != '0'; });
+        const bool lastOdd = keep > 0 && (digits[keep - 1] - '0') % 2 == 1;
+        roundUp = next > '5' || (next == '5' && (restNonZero || lastOdd));
     }
-    QByteArray text = kept;
-    if (decimals > 0)
-        text.insert(text.size() - decimals, '.');
-    // strip superfluous leading zeros of the integer part
-    while (text.size() > 1 && text[0] == '0' && text[1] != '.')
-        text.remove(0, 1);
-    const bool isZero = text.count('0') + text.count('.') == text.size();
+    char *begin = first;
+    char *const end = first + padding + width;
+    if (roundUp) {
+        char *i = end - 1;
+        while (i >= first && *i == '9')
+            *i-- = '0';
+        if (i >= first)
+            ++*i;
+        else
+            *--begin = '1';
+    }
+
+    QByteArray text;
+    text.reserve(end - begin + 2);
+    const char *pointAt = decimals > 0 ? end - decimals : nullptr;
+    // no superfluous leading zeros of the integer part
+    while (begin + 1 < end && *begin == '0' && begin + 1 != pointAt)
+        ++begin;
+    bool isZero = true;
+    for (const char *c = begin; c != end; ++c) {
+        if (c == pointAt)
+            text.append('.');
+        text.append(*c);
+        isZero = isZero && *c == '0';
+    }
     if (negative && !isZero)
         text.prepend('-');
     return text;
 }
 
-QString localize(const QByteArray &cText, const QLocale &locale)
+QString localize(const QByteArray &cText, const QString &decimalPoint, const QString &negativeSign)
 {
     QString text;
-    for (char c : cText) {
+    text.reserve(cText.size() + 2);
+    for (const char c : cText) {
         if (c == '.')
-            text += locale.decimalPoint();
+            text += decimalPoint;
         else if (c == '-')
-            text += locale.negativeSign();
+            text += negativeSign;
         else
             text += QLatin1Char(c);
     }
     return text;
 }
 
-struct PatternSection
+QString localize(const QByteArray &cText, const QLocale &locale)
 {
-    QString prefix;
-    QString suffix;
-    bool leadingZero = false;
-    int decimals = 0;
-};
-
-PatternSection parseSection(const QString &section)
-{
-    PatternSection result;
-    int i = 0;
-    while (i < section.size() && section[i] != u'#' && section[i] != u'0' && section[i] != u'.')
-        result.prefix += section[i++];
-    bool afterPoint = false;
-    for (; i < section.size(); ++i) {
-        const QChar c = section[i];
-        if (c == u'.')
-            afterPoint = true;
-        else if (c == u'0' && afterPoint)
-            ++result.decimals;
-        else if (c == u'0')
-            result.leadingZero = true;
-        else if (c != u'#')
-            break;
-    }
-    result.suffix = section.mid(i);
-    return result;
+    return localize(cText, locale.decimalPoint(), locale.negativeSign());
 }
 
 } // namespace
@@ -137,24 +134,56 @@ QString fixed(double value, int decimals, const QLocale &locale)
     return localize(roundedDecimalText(value, decimals), locale);
 }
 
-QString pattern(double value, const QString &formatPattern, const QLocale &locale)
+NumberPattern::NumberPattern(const QString &pattern, const QLocale &locale)
+    : m_decimalPoint(locale.decimalPoint())
+    , m_negativeSign(locale.negativeSign())
 {
-    const QStringList sections = formatPattern.split(u';');
-    const bool negativeSection = value < 0 && sections.size() > 1;
-    const PatternSection section = parseSection(sections[negativeSection ? 1 : 0]);
+    const QStringList sections = pattern.split(u';');
+    for (int i = 0; i < std::min<int>(2, int(sections.size())); ++i) {
+        const QString &section = sections[i];
+        Section &result = m_sections[i];
+        int at = 0;
+        while (at < section.size() && section[at] != u'#' && section[at] != u'0' && section[at] != u'.')
+            result.prefix += section[at++];
+        bool afterPoint = false;
+        for (; at < section.size(); ++at) {
+            const QChar c = section[at];
+            if (c == u'.')
+                afterPoint = true;
+            else if (c == u'0' && afterPoint)
+                ++result.decimals;
+            else if (c == u'0')
+                result.leadingZero = true;
+            else if (c != u'#')
+                break;
+        }
+        result.suffix = section.mid(at);
+    }
+    m_hasNegativeSection = sections.size() > 1;
+}
+
+QString NumberPattern::format(double value) const
+{
+    const bool negativeSection = value < 0 && m_hasNegativeSection;
+    const Section &section = m_sections[negativeSection ? 1 : 0];
     const double magnitude = negativeSection ? -value : value;
 
-    QString digits = fixed(magnitude, section.decimals, locale);
-    if (!section.leadingZero) {
+    QString digits = localize(roundedDecimalText(magnitude, section.decimals), m_decimalPoint, m_negativeSign);
+    if (!section.leadingZero && section.decimals > 0) {
         // "#" before the point: no lone zero ahead of the decimals
-        const QString zeroThenPoint = QLatin1Char('0') + locale.decimalPoint();
-        const QString negativeZeroThenPoint = locale.negativeSign() + zeroThenPoint;
-        if (section.decimals > 0 && digits.startsWith(zeroThenPoint))
-            digits.remove(0, 1);
-        else if (section.decimals > 0 && digits.startsWith(negativeZeroThenPoint))
-            digits.remove(locale.negativeSign().size(), 1);
+        const qsizetype sign = digits.startsWith(m_negativeSign) ? m_negativeSign.size() : 0;
+        const QStringView rest = QStringView(digits).sliced(sign);
+        if (rest.startsWith(u'0') && rest.sliced(1).startsWith(m_decimalPoint))
+            digits.remove(sign, 1);
     }
+    if (section.prefix.isEmpty() && section.suffix.isEmpty())
+        return digits;
     return section.prefix + digits + section.suffix;
+}
+
+QString pattern(double value, const QString &formatPattern, const QLocale &locale)
+{
+    return NumberPattern(formatPattern, locale).format(value);
 }
 
 QString general(double value, int significantDigits, const QLocale &locale)
@@ -170,7 +199,8 @@ std::optional<double> parse(const QString &text, const QLocale &locale)
     strict.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
     const double value = strict.toDouble(text.trimmed(), &ok);
-    if (!ok)
+    // "inf", "nan" and values beyond a double are no numbers of a field.
+    if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

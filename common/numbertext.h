@@ -27,12 +27,33 @@ QString fixed(double value, int decimals, const QLocale &locale = QLocale());
 // "+0.000;-0.000".
 QString pattern(double value, const QString &pattern, const QLocale &locale = QLocale());
 
+// The same pattern read once, for formatting many numbers.
+class NumberPattern
+{
+public:
+    explicit NumberPattern(const QString &pattern, const QLocale &locale = QLocale());
+    QString format(double value) const;
+
+private:
+    struct Section
+    {
+        QString prefix;
+        QString suffix;
+        bool leadingZero = false;
+        int decimals = 0;
+    };
+    Section m_sections[2];
+    bool m_hasNegativeSection = false;
+    QString m_decimalPoint;
+    QString m_negativeSign;
+};
+
 // The shortest general form with at most `significantDigits` digits:
 // 1409, 1409.5, 0.25.
 QString general(double value, int significantDigits = 15, const QLocale &locale = QLocale());
 
 // Reads a number written with the locale's decimal separator; a text with
-// group separators is not a number.
+// group separators, and infinity or not-a-number, is not a number.
 std::optional<double> parse(const QString &text, const QLocale &locale = QLocale());
 
 } // namespace numbertext

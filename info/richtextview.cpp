@@ -9,6 +9,8 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,12 +36,25 @@ std::vector<FragmentRange> fragments(const QTextDocument &document)
     return result;
 }
 
-void setFormat(QTextDocument &document, const FragmentRange &range, const QTextCharFormat &format)
+void setFormat(QTextCursor &cursor, const FragmentRange &range, const QTextCharFormat &format)
 {
-    QTextCursor cursor(&document);
     cursor.setPosition(range.start);
     cursor.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
     cursor.mergeCharFormat(format);
+}
+
+// Merges the format into each range in one edit, so the layout is redone
+// once and not once per range.
+template<typename FormatOf>
+void mergeFormats(QTextDocument &document, const std::vector<FragmentRange> &ranges, FormatOf formatOf)
+{
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const FragmentRange &range : ranges) {
+        if (const std::optional<QTextCharFormat> format = formatOf(range))
+            setFormat(cursor, range, *format);
+    }
+    cursor.endEditBlock();
 }
 
 } // namespace
@@ -60,7 +75,9 @@ RichTextView::RichTextView(QWidget *parent)
     finishDocument();
 }
 
-void RichTextView::loadFile(const QString &path)
+namespace {
+
+QByteArray readWholeFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -68,8 +85,33 @@ void RichTextView::loadFile(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw KorvaneError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    file.close();
+    return bytes;
+}
 
+} // namespace
+
+void RichTextView::loadFile(const QString &path)
+{
+    showBytes(readWholeFile(path));
+}
+
+void RichTextView::loadFileWhenShown(const QString &path)
+{
+    m_pendingFile = readWholeFile(path);
+    if (isVisible())
+        showBytes(*std::exchange(m_pendingFile, std::nullopt));
+}
+
+void RichTextView::showEvent(QShowEvent *event)
+{
+    if (m_pendingFile)
+        showBytes(*std::exchange(m_pendingFile, std::nullopt));
+    QTextBrowser::showEvent(event);
+}
+
+void RichTextView::showBytes(const QByteArray &bytes)
+{
+    m_pendingFile.reset();
     rtfreader::readDocument(bytes, *document());
     finishDocument();
 }
@@ -108,13 +150,13 @@ void RichTextView::finishDocument()
 
     // Links that the text gives no colour of their own take the palette's
     // link colour, so they stand out from the text around them.
-    for (const FragmentRange &range : fragments(doc)) {
-        if (range.format.isAnchor() && !range.format.hasProperty(QTextFormat::ForegroundBrush)) {
-            QTextCharFormat colour;
-            colour.setForeground(m_linkColour.isValid() ? m_linkColour : palette().color(QPalette::Link));
-            setFormat(doc, range, colour);
-        }
-    }
+    QTextCharFormat colour;
+    colour.setForeground(m_linkColour.isValid() ? m_linkColour : palette().color(QPalette::Link));
+    mergeFormats(doc, fragments(doc), [&](const FragmentRange &range) -> std::optional<QTextCharFormat> {
+        if (range.format.isAnchor() && !range.format.hasProperty(QTextFormat::ForegroundBrush))
+            return colour;
+        return std::nullopt;
+    });
 
     if (m_zoomPercent != 100) {
         const int percent = m_zoomPercent;
@@ -127,11 +169,11 @@ void RichTextView::finishDocument()
 void RichTextView::scaleFontSizes(qreal factor)
 {
     QTextDocument &doc = *document();
-    for (const FragmentRange &range : fragments(doc)) {
-        if (range.format.hasProperty(QTextFormat::FontPointSize)) {
-            QTextCharFormat size;
-            size.setFontPointSize(range.format.fontPointSize() * factor);
-            setFormat(doc, range, size);
-        }
-    }
+    mergeFormats(doc, fragments(doc), [factor](const FragmentRange &range) -> std::optional<QTextCharFormat> {
+        if (!range.format.hasProperty(QTextFormat::FontPointSize))
+            return std::nullopt;
+        QTextCharFormat size;
+        size.setFontPointSize(range.format.fontPointSize() * factor);
+        return size;
+    });
 }

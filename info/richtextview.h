@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QTextBrowser>
+
+#include <optional>
 
 // The read-only text view of the credits, about and what's-new windows:
 // vertical scroll bar only, inner margins of 10 pixels left and 15 right,
@@ -19,6 +22,11 @@ public:
     // what it showed.
     void loadFile(const QString &path);
 
+    // Reads the file now, so a missing or unreadable file raises at once as
+    // loadFile does, but lays out its text only when the view is first
+    // shown: a window that stays hidden costs no parsing.
+    void loadFileWhenShown(const QString &path);
+
     // Shows a plain text (a window's placeholder), with the view's margins.
     void showPlainText(const QString &text);
 
@@ -32,10 +40,15 @@ public:
     // style sheet replaces the palette when the view is polished.
     void setLinkColour(const QColor &colour) { m_linkColour = colour; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void showBytes(const QByteArray &bytes);
     void finishDocument();
     void scaleFontSizes(qreal factor);
 
     int m_zoomPercent = 100;
     QColor m_linkColour;
+    std::optional<QByteArray> m_pendingFile; // read, not yet shown
 };

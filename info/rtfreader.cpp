@@ -71,6 +71,17 @@ bool isSkippedDestination(const QByteArray &word)
     return words.contains(word);
 }
 
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Twips to pixels at the usual 96 dots per inch.
 qreal twipsToPixels(int twips) { return twips / 15.0; }
 
@@ -192,7 +203,7 @@ void RtfParser::run()
             ++m_pos; // line ends of the file are not text
         } else {
             ++m_pos;
-            emitChar(windows1252::decode(QByteArrayView(&c, 1)).at(0));
+            emitChar(windows1252::decodeByte(static_cast<unsigned char>(c)));
         }
     }
     flush();
@@ -233,14 +244,20 @@ void RtfParser::readControl()
     ++m_pos;
     switch (c) {
     case '\'': {
-        const QByteArray hex = m_data.sliced(m_pos, std::min<qsizetype>(2, m_data.size() - m_pos)).toByteArray();
-        m_pos += hex.size();
-        bool ok = false;
-        const int byte = hex.toInt(&ok, 16);
-        if (ok) {
-            const char b = static_cast<char>(byte);
-            emitChar(windows1252::decode(QByteArrayView(&b, 1)).at(0));
+        // Two hex digits; a malformed "\'4}" takes the one digit it has
+        // and leaves the brace to close its group.
+        int byte = 0;
+        int digits = 0;
+        while (digits < 2 && m_pos < m_data.size()) {
+            const int digit = hexDigit(m_data[m_pos]);
+            if (digit < 0)
+                break;
+            byte = byte * 16 + digit;
+            ++digits;
+            ++m_pos;
         }
+        if (digits == 2)
+            emitChar(windows1252::decodeByte(static_cast<unsigned char>(byte)));
         break;
     }
     case '*':
@@ -547,34 +564,46 @@ void linkifyAddresses(QTextDocument &document)
         QRegularExpression::CaseInsensitiveOption);
     static const QString trailing = QStringLiteral(".,;:!?)]}'\"");
 
+    struct Range { int start; int end; };
     struct Link { int start; int length; QString href; };
     std::vector<Link> links;
+    std::vector<Range> anchors;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // The block's links, in order: the matches come in order too, so one
+        // sweep over both finds the addresses that are links already.
+        anchors.clear();
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment f = fragment.fragment();
+            if (f.charFormat().isAnchor())
+                anchors.push_back({f.position(), f.position() + f.length()});
+        }
+        auto anchor = anchors.cbegin();
         const QString text = block.text();
         for (auto it = address.globalMatch(text); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
-            QString found = match.captured();
+            QStringView found = match.capturedView();
             while (!found.isEmpty() && trailing.contains(found.back()))
                 found.chop(1);
             if (found.endsWith(u'/') ? found.size() <= 8 : !found.contains(u'.'))
                 continue; // "http://" alone, or no host
             const int start = block.position() + static_cast<int>(match.capturedStart());
             const int end = start + static_cast<int>(found.size());
-            bool alreadyLink = false;
-            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-                const QTextFragment f = fragment.fragment();
-                if (f.position() < end && f.position() + f.length() > start && f.charFormat().isAnchor())
-                    alreadyLink = true;
-            }
-            if (alreadyLink)
-                continue;
+            while (anchor != anchors.cend() && anchor->end <= start)
+                ++anchor;
+            if (anchor != anchors.cend() && anchor->start < end)
+                continue; // already a link
             const QString href = found.startsWith(QStringLiteral("www."), Qt::CaseInsensitive)
-                                     ? QStringLiteral("http://") + found
-                                     : found;
+                                     ? QStringLiteral("http://") + found.toString()
+                                     : found.toString();
             links.push_back({start, static_cast<int>(found.size()), href});
         }
     }
+    if (links.empty())
+        return;
+    // One edit: the layout of a long paragraph is redone once, not once
+    // per address.
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     for (const Link &link : links) {
         cursor.setPosition(link.start);
         cursor.setPosition(link.start + link.length, QTextCursor::KeepAnchor);
@@ -584,6 +613,7 @@ void linkifyAddresses(QTextDocument &document)
         format.setFontUnderline(true);
         cursor.mergeCharFormat(format);
     }
+    cursor.endEditBlock();
 }
 
 void readDocument(QByteArrayView bytes, QTextDocument &document)

@@ -24,5 +24,5 @@ TFAbout::TFAbout(QWidget *parent)
 // A missing text is reported and the window keeps its placeholder line.
 void TFAbout::FormCreate()
 {
-    guarded([this] { RichEdit1->loadFile(QStringLiteral("about.rtk")); });
+    guarded([this] { RichEdit1->loadFileWhenShown(QStringLiteral("about.rtk")); });
 }

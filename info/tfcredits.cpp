@@ -22,5 +22,5 @@ TFCredits::TFCredits(QWidget *parent)
 // A missing text is reported and the window stays, empty.
 void TFCredits::FormCreate()
 {
-    guarded([this] { RichEdit1->loadFile(QStringLiteral("credits.rtk")); });
+    guarded([this] { RichEdit1->loadFileWhenShown(QStringLiteral("credits.rtk")); });
 }

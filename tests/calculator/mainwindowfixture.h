@@ -8,6 +8,7 @@
 #include "scripteddialogs.h"
 #include "sensorfile.h"
 #include "sensorfixture.h"
+#include "sensorgrid.h"
 #include "tform1.h"
 #include "updown.h"
 

@@ -20,6 +20,8 @@ private slots:
     void readValues_data();
     void readValues();
     void roundTripKeepsOtherContent();
+    void saveKeepsTheFileAsWritten_data();
+    void saveKeepsTheFileAsWritten();
     void decimalSeparatorFollowsLocale();
     void unwritableFileRaisesNamingIt();
 };
@@ -97,6 +99,16 @@ void TestConfiguration::readValues_data()
     QTest::newRow("decimal focal") << QByteArray("[Telescopio]\nFocale=1409.5\nApertura=0.25\n") << 1 << 1409.5 << 1.0;
     QTest::newRow("group separator is not a number") << QByteArray("[Telescopio]\nFocale=1,500\nApertura=1,000.5\n")
                                                      << 1 << 1409.0 << 400.0;
+    QTest::newRow("binning beyond 32 bits") << QByteArray("[Sensore]\nBinning=99999999999\n") << 1 << 1409.0 << 400.0;
+    QTest::newRow("hexadecimal beyond 32 bits") << QByteArray("[Sensore]\nBinning=0x100000000\n") << 1 << 1409.0
+                                                << 400.0;
+    QTest::newRow("binning with trailing text") << QByteArray("[Sensore]\nBinning=3x\n") << 1 << 1409.0 << 400.0;
+    QTest::newRow("infinite focal, nan aperture") << QByteArray("[Telescopio]\nFocale=inf\nApertura=nan\n") << 1
+                                                  << 1409.0 << 400.0;
+    QTest::newRow("focal beyond a double") << QByteArray("[Telescopio]\nFocale=1e999\nApertura=-inf\n") << 1
+                                           << 1409.0 << 400.0;
+    QTest::newRow("the last of two keys counts") << QByteArray("[telescopio]\nFocale=800\n[Telescopio]\nfocale = 900\n")
+                                                 << 1 << 900.0 << 400.0;
 }
 
 void TestConfiguration::readValues()
@@ -143,6 +155,41 @@ void TestConfiguration::roundTripKeepsOtherContent()
     QVERIFY(freshText.indexOf("[Sensore]") < freshText.indexOf("[Telescopio]"));
     QVERIFY(freshText.indexOf("Modello=TC-211") < freshText.indexOf("Binning=1"));
     QVERIFY(freshText.indexOf("Focale=1409") < freshText.indexOf("Apertura=400"));
+}
+
+void TestConfiguration::saveKeepsTheFileAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("duplicate keys, a line without '=', CRLF")
+        << QByteArray("; my telescopes\r\n[Sensore]\r\nK=1\r\nK=2\r\nno equals sign\r\nModello = Old\r\n"
+                      "Binning=3\r\n\r\n[Telescopio]\r\nFocale=100\r\nFocale=200\r\nApertura=50\r\n")
+        << QByteArray("; my telescopes\r\n[Sensore]\r\nK=1\r\nK=2\r\nno equals sign\r\nModello =TC-211\r\n"
+                      "Binning=1\r\n\r\n[Telescopio]\r\nFocale=100\r\nFocale=1409\r\nApertura=400\r\n");
+    QTest::newRow("missing keys go to the end of their section, missing sections to the end")
+        << QByteArray("[Sensore]\r\nModello=Old\r\n\r\n[Other]\r\nX=1")
+        << QByteArray("[Sensore]\r\nModello=TC-211\r\nBinning=1\r\n\r\n[Other]\r\nX=1\r\n"
+                      "[Telescopio]\r\nFocale=1409\r\nApertura=400\r\n");
+    QTest::newRow("UTF-8 signature kept")
+        << QByteArray("\xEF\xBB\xBF[Telescopio]\nFocale=100\nApertura=50\n[Sensore]\nModello=A\nBinning=2\n")
+        << QByteArray("\xEF\xBB\xBF[Telescopio]\nFocale=1409\nApertura=400\n[Sensore]\nModello=TC-211\nBinning=1\n");
+    QTest::newRow("new file") << QByteArray()
+                              << QByteArray("[Sensore]\nModello=TC-211\nBinning=1\n[Telescopio]\nFocale=1409\n"
+                                            "Apertura=400\n");
+}
+
+// Only the program's own four values change; the rest of the user's file,
+// line ends included, stays byte for byte.
+void TestConfiguration::saveKeepsTheFileAsWritten()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = before.isEmpty() ? dir.filePath("set.ini") : writeText(dir, before);
+    configuration::write(path, Configuration{});
+    QCOMPARE(readText(path), after);
+    QCOMPARE(configuration::read(path).focalLength, 1409.0);
 }
 
 void TestConfiguration::decimalSeparatorFollowsLocale()

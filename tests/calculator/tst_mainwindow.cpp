@@ -1,5 +1,7 @@
 #include "mainwindowfixture.h"
 
+#include "applicationstyle.h"
+
 #include "loopbackserver.h"
 #include "cameraoptics.h"
 #include "optics.h"
@@ -8,6 +10,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QGroupBox>
+#include <QStyleOptionButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +26,7 @@ private slots:
     void caption();
     void windowAndListShape();
     void startWithoutSensorFile();
+    void captionsFitTheirControls();
     void workedExample_data();
     void workedExample();
     void filters_data();
@@ -84,7 +89,7 @@ void TestMainWindow::windowAndListShape()
         manufacturers << form.ComboBox1->itemText(i);
     QCOMPARE(manufacturers, QStringList({"*", "Alpha", "Beta", "Delta", "Gamma", "Alpha"}));
 
-    QTableWidget *grid = form.StringGrid1;
+    auto *grid = form.StringGrid1;
     QStringList header;
     for (int column = 0; column < 4; ++column)
         header << grid->horizontalHeaderItem(column)->text();
@@ -97,6 +102,32 @@ void TestMainWindow::windowAndListShape()
         firstRow << grid->item(0, column)->text();
     QCOMPARE(firstRow, QStringList({"Alpha", "A1", "1000x1000", ".8x.8", "0"}));
     QCOMPARE(form.Label33->text(), QStringLiteral("[7 entries]"));
+}
+
+// Under the application-wide style: its button padding must not reach the
+// main window's small buttons, and "inches" stays clear of its group's border.
+void TestMainWindow::captionsFitTheirControls()
+{
+    qApp->setStyleSheet(applicationStyleSheet());
+    const auto resetStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    MainWindowFixture f;
+    f.writeSensors();
+    TForm1 &form = f.open();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (QPushButton *button : {form.Button3, form.Button4, form.Button7}) {
+        button->ensurePolished();
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= contents.width(),
+                 qPrintable(QStringLiteral("%1: %2 in %3").arg(button->text()).arg(button->fontMetrics().horizontalAdvance(button->text())).arg(contents.width())));
+    }
+    auto *inches = form.findChild<QLabel *>(QStringLiteral("Label16"));
+    QVERIFY(inches);
+    QVERIFY(inches->fontMetrics().horizontalAdvance(inches->text()) <= inches->width());
+    QVERIFY(inches->geometry().right() < form.GroupBox2->width() - 1); // inside the 1-pixel border
 }
 
 void TestMainWindow::startWithoutSensorFile()
@@ -222,10 +253,23 @@ void TestMainWindow::rowChoiceShowsAndNotifies()
     MainWindowFixture f;
     f.writeSensors();
     f.writeDefault(QStringLiteral("A2"));
+    CameraOptics = CameraOpticsData{-1, -1};
     TForm1 &form = f.open();
+    // Start-up publishes the field of view of the configured sensor for the
+    // image window to read when it first draws, and tells no window of it:
+    // the image window is made after the main window and is told nothing
+    // when it is connected either.
+    OpticsInput a2;
+    a2.pixelsX = 4656;
+    a2.pixelsY = 3520;
+    a2.pixelSizeX = a2.pixelSizeY = 3.8;
+    a2.focalLength = 1409;
+    a2.aperture = 400;
+    a2.binning = 1;
+    QCOMPARE(CameraOptics.FovXArcmin, computeOptics(a2, 2).fovXArcmin);
     TForm2 imageWindow;
     form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
-    QCOMPARE(imageWindow.noticeCount(), 0); // start-up computations are not announced
+    QCOMPARE(imageWindow.noticeCount(), 0);
 
     form.show();
     form.StringGrid1->setFocus();
@@ -240,7 +284,7 @@ void TestMainWindow::rowChoiceShowsAndNotifies()
     // a mouse click computes once; on the row already chosen it shows the
     // stored sensor again
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTableWidget *grid = form.StringGrid1;
+    auto *grid = form.StringGrid1;
     const auto clickRow = [grid](int row) {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(row, 1)).center());

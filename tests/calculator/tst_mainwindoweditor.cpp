@@ -76,6 +76,8 @@ private slots:
     void createNewAddsSortedRecord();
     void failedWriteChangesNothing();
     void modifyWithNoSensorListedDoesNothing();
+    void anyButtonShowsTheRowThatModifyChanges_data();
+    void anyButtonShowsTheRowThatModifyChanges();
 };
 
 void TestMainWindowEditor::altClickUnlocksCharacteristics_data()
@@ -266,6 +268,49 @@ void TestMainWindowEditor::modifyWithNoSensorListedDoesNothing()
     QVERIFY(f.scripted.shown.isEmpty());
     QCOMPARE(QFileInfo(f.path("sensor.lst")).size(), 0);
     QCOMPARE(form.Label33->text(), QStringLiteral("[0 entries]"));
+}
+
+void TestMainWindowEditor::anyButtonShowsTheRowThatModifyChanges_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+    QTest::newRow("left") << Qt::LeftButton;
+}
+
+// The row a click moves to is shown at once, and "Modify" writes the fields
+// over that record, never over the sensor shown before the click.
+void TestMainWindowEditor::anyButtonShowsTheRowThatModifyChanges()
+{
+    QFETCH(Qt::MouseButton, button);
+    MainWindowFixture f;
+    f.writeSensors();
+    f.writeDefault(QStringLiteral("A1"));
+    TForm1 &form = f.open();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    enterEditorMode(form);
+    QCOMPARE(shownSensor(form), QStringLiteral("Alpha A1"));
+
+    auto *grid = form.StringGrid1;
+    QTest::mouseClick(grid->viewport(), button, {}, grid->visualRect(grid->model()->index(3, 1)).center());
+    QCoreApplication::processEvents();
+    QCOMPARE(grid->currentRow(), 3);
+    QCOMPARE(shownSensor(form), QStringLiteral("Beta TC-211"));
+    QCOMPARE(fieldText(form, "NumberBox1"), QStringLiteral("3000"));
+    QCOMPARE(fieldText(form, "NumberBox17"), QStringLiteral("9.0")); // the optics of that sensor
+
+    form.Memo1->setPlainText(QStringLiteral("Edited camera"));
+    form.Button3->click();
+
+    QVERIFY2(f.scripted.texts("error").isEmpty(), qPrintable(f.scripted.shown.join('\n')));
+    QStringList written;
+    for (const QByteArray &record : fileRecords(f.path("sensor.lst"))) {
+        const sensore s = sensorrecord::decode(record.constData());
+        written << s.produtt + QLatin1Char(' ') + s.modello + QLatin1Char(' ') + s.usato;
+    }
+    QCOMPARE(written, QStringList({"Alpha A1 Cam One", "Alpha A2 Cam Two", "Alpha A9 ", "Beta Dup ",
+                                   "Beta TC-211 Edited camera", "Delta Q4 ", "Gamma Dup "}));
 }
 
 QTEST_MAIN(TestMainWindowEditor)

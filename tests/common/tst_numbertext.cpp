@@ -114,6 +114,8 @@ void TestNumberText::parseFollowsLocale()
     // a point-locale "2.125" read under a comma locale is not 2125
     QVERIFY(!numbertext::parse("2.125", Comma).has_value());
     QVERIFY(!numbertext::parse("1,500", Point).has_value());
+    for (const char *notFinite : {"inf", "-inf", "nan", "1e999"})
+        QVERIFY2(!numbertext::parse(QString::fromLatin1(notFinite), Point).has_value(), notFinite);
 }
 
 QTEST_APPLESS_MAIN(TestNumberText)

@@ -169,6 +169,9 @@ void TestInfoWindows::windowsShowTheirFiles()
     QCOMPARE(credits.palette().color(QPalette::Window), QColor(Qt::black));
     QCOMPARE(credits.RichEdit1->palette().color(QPalette::Base), QColor(Qt::black));
     QCOMPARE(credits.RichEdit1->palette().color(QPalette::Text), QColor(Qt::yellow));
+    // read at start, laid out only when first shown
+    QVERIFY(credits.RichEdit1->toPlainText().isEmpty());
+    credits.show();
     QVERIFY(credits.RichEdit1->toPlainText().startsWith(QStringLiteral("Credits\nVisit")));
     // links stay light blue on black, whatever the style sheets do
     QColor linkColour;
@@ -186,6 +189,8 @@ void TestInfoWindows::windowsShowTheirFiles()
     QCOMPARE(about.RichEdit1->geometry(), QRect(3, 8, 654, 426));
     QCOMPARE(about.RichEdit1->palette().color(QPalette::Text), QColor(Qt::yellow));
     QCOMPARE(about.RichEdit1->zoomPercent(), 90);
+    QCOMPARE(about.RichEdit1->toPlainText(), QStringLiteral("Korvane 0.98 Build 36")); // until shown
+    about.show();
     QCOMPARE(about.RichEdit1->toPlainText(), QStringLiteral("About text with http://korvane.example/"));
     // 90 % of the 12-pixel window font
     const qreal expected = 12 * 72.0 / about.RichEdit1->logicalDpiY() * 0.9;
@@ -206,6 +211,8 @@ void TestInfoWindows::windowsWithoutFiles()
     QCOMPARE(errors.size(), 2);
     QVERIFY2(errors[0].contains("\"credits.rtk\"") && errors[0].contains("No such file"), qPrintable(errors[0]));
     QVERIFY2(errors[1].contains("\"about.rtk\""), qPrintable(errors[1]));
+    credits.show();
+    about.show();
     QVERIFY(credits.RichEdit1->toPlainText().isEmpty());
     QCOMPARE(about.RichEdit1->toPlainText(), QStringLiteral("Korvane 0.98 Build 36"));
 }

@@ -155,6 +155,8 @@ void TestRtfReader::text_data()
         << QByteArray("{\\rtf1 {\\pict{\\*\\picprop}\\wmetafile8 0100}\\b Shown\\par "
                       "{\\info{\\*\\company X}}\\i too}")
         << QStringLiteral("Shown|too");
+    QTest::newRow("malformed hex leaves the brace") << QByteArray("{\\rtf1 a{\\b b\\'4}c\\'zz{\\'}d}")
+                                                    << QStringLiteral("abczzd");
     QTest::newRow("binary data skipped") << QByteArray("{\\rtf1 a{\\*\\blob\\bin4 }{}}}b}") << QStringLiteral("ab");
     QTest::newRow("text after the outer group ignored") << QByteArray("{\\rtf1 in}out") << QStringLiteral("in");
     QTest::newRow("plain text, Windows-1252") << QByteArray("caf\xE9 \x80 5\r\nnext") << QStringLiteral("caf\u00E9 \u20AC 5|next");

@@ -5,6 +5,7 @@
 #include "scripteddialogs.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -415,15 +416,26 @@ void TestDownload::gifPicture()
 void TestDownload::gifPictureErrorsReachTheCaller_data()
 {
     QTest::addColumn<QString>("url");
-    m_https.setReply("/gif/error-page", reply(404, "Not Found", "<html>Not Found</html>"));
-    QTest::newRow("404 error page") << m_https.url("/gif/error-page");
+    QTest::addColumn<QString>("expected");
+    // The status is not looked at: the error page fails as a picture, with
+    // the decoder's own text.
+    const QByteArray page = "<html>Not Found</html>";
+    m_https.setReply("/gif/error-page", reply(404, "Not Found", page));
+    QBuffer pageBuffer;
+    pageBuffer.setData(page);
+    QImageReader pageReader(&pageBuffer, "gif");
+    pageReader.setAutoDetectImageFormat(false);
+    pageReader.setDecideFormatFromContent(false);
+    QVERIFY(pageReader.read().isNull());
+    QTest::newRow("404 error page") << m_https.url("/gif/error-page") << pageReader.errorString();
     QTest::newRow("connection refused")
-        << QStringLiteral("https://127.0.0.1:%1/gif").arg(closedPort());
+        << QStringLiteral("https://127.0.0.1:%1/gif").arg(closedPort()) << QStringLiteral("Connection refused");
 }
 
 void TestDownload::gifPictureErrorsReachTheCaller()
 {
     QFETCH(QString, url);
+    QFETCH(QString, expected);
     ScriptedDialogs dialogs;
     QString error;
     try {
@@ -431,7 +443,8 @@ void TestDownload::gifPictureErrorsReachTheCaller()
     } catch (const KorvaneError &e) {
         error = e.message();
     }
-    QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains(expected, Qt::CaseInsensitive), qPrintable(error));
+    QVERIFY2(!error.contains(QLatin1String("Not Found")), qPrintable(error));
     QCOMPARE(dialogs.shown, QStringList());
 }
 

@@ -78,8 +78,11 @@ private slots:
         {
             ScriptedDialogs dialogs;
             TKorvaneUpdate window;
-            QCOMPARE(dialogs.texts("error").size(), 1);
-            QVERIFY(!window.RichEdit1->toPlainText().isEmpty());
+            const QStringList errors = dialogs.texts("error");
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors.first().contains("\"korvaneu.rtk\""), qPrintable(errors.first()));
+            // the window keeps its placeholder line
+            QCOMPARE(window.RichEdit1->toPlainText(), QString("What's new in this release: no text available."));
             QCOMPARE(window.windowTitle(), QString("Update & What's New"));
             QCOMPARE(window.size(), QSize(769, 516));
             QCOMPARE(window.RichEdit1->geometry(), QRect(8, 96, 753, 412));

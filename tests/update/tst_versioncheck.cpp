@@ -16,10 +16,8 @@ private slots:
         QCOMPARE(runningVersionLine(ProgramVersion{0, 98, 36}, "20 Oct 2024"),
                  QString("0.98 Build 36 released 20 Oct 2024"));
         QCOMPARE(runningVersionLine(std::nullopt, "20 Oct 2024"), QString());
-        QCOMPARE(runningVersionLine(),
-                 runningVersionLine(ProgramVersion{korvane::version::Major, korvane::version::Minor,
-                                                   korvane::version::Build},
-                                    korvane::version::ReleaseDate));
+        // the running program's own line: its version and release date
+        QCOMPARE(runningVersionLine(), QString("0.98 Build 36 released 20 Oct 2024"));
     }
 
     void announced_data()

@@ -1,0 +1,149 @@
+// Start-up benchmark: times the real program's start-up (process start to
+// the main window painted and the event loop idle) against an empty Qt
+// Widgets program showing one window of the same size, in the same run,
+// with the shipped sensor database and with larger ones.
+//
+//   startup_bench [runs]      (default 7; medians are reported)
+//
+// Children run on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise (QT_QPA_PLATFORM=xcb under xvfb-run measures under X).
+
+#include "sensorfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Sample
+{
+    double ms = 0;
+    long peakKb = 0;
+};
+
+// Runs the program in its folder until it reports "ready".
+Sample runOnce(const QString &program, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setStandardErrorFile(QProcess::nullDevice());
+
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {});
+    QByteArray output;
+    while (!output.contains('\n') && process.waitForReadyRead(60000))
+        output += process.readAllStandardOutput();
+    Sample sample;
+    sample.ms = timer.nsecsElapsed() / 1e6;
+    process.waitForFinished(10000);
+    if (!output.startsWith("ready ")) {
+        std::fprintf(stderr, "%s did not report start-up: %s\n", qPrintable(program), output.constData());
+        std::exit(1);
+    }
+    sample.peakKb = output.mid(6).trimmed().toLong();
+    return sample;
+}
+
+Sample median(std::vector<Sample> samples)
+{
+    std::sort(samples.begin(), samples.end(), [](const Sample &a, const Sample &b) { return a.ms < b.ms; });
+    return samples[samples.size() / 2];
+}
+
+// The shipped database grown to `count` records: copies of every sensor
+// under new model names, sorted as the program writes the file, so the
+// default configuration's sensor is still there.
+void writeDatabase(const QString &path, const QVector<sensore> &shipped, int count)
+{
+    QVector<sensore> records;
+    records.reserve(count);
+    for (int copy = 0; records.size() < count; ++copy) {
+        for (sensore record : shipped) {
+            if (records.size() == count)
+                break;
+            if (copy > 0)
+                record.modello = record.modello.left(10) + QStringLiteral("#%1").arg(copy);
+            records.append(record);
+        }
+    }
+    sortSensors(records);
+    sensorfile::write(path, records);
+}
+
+// A program folder of its own: the shipped data files and a copy of the
+// probed program, whose folder is where it looks for _Default.ini.
+QString prepareFolder(const QTemporaryDir &dir, const QString &name)
+{
+    const QString folder = dir.filePath(name);
+    QDir().mkpath(folder);
+    const QDir shipped(QStringLiteral(KORVANE_PROGRAM_DIR));
+    for (const QFileInfo &file : shipped.entryInfoList(QDir::Files)) {
+        if (file.fileName() != QLatin1String("korvane"))
+            QFile::copy(file.filePath(), QDir(folder).filePath(file.fileName()));
+    }
+    QFile::copy(QStringLiteral(PROBED_KORVANE), QDir(folder).filePath(QStringLiteral("korvane")));
+    return folder;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
+
+    QTemporaryDir dir;
+    const QString shippedPath = QDir(QStringLiteral(KORVANE_PROGRAM_DIR)).filePath(QStringLiteral("sensor.lst"));
+    const QVector<sensore> shipped = sensorfile::read(shippedPath);
+
+    struct Case { QString name; int records; QString folder; };
+    std::vector<Case> cases{{QStringLiteral("shipped"), int(shipped.size()), {}}};
+    for (const int records : {5000, 10000, 20000})
+        cases.push_back({QStringLiteral("%1 records").arg(records), records, {}});
+    for (Case &c : cases) {
+        c.folder = prepareFolder(dir, QString::number(c.records));
+        if (c.records != shipped.size())
+            writeDatabase(QDir(c.folder).filePath(QStringLiteral("sensor.lst")), shipped, c.records);
+    }
+
+    std::printf("Start-up to the main window painted and idle, median of %d runs (%s)\n", runs,
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("%-16s %10s %10s %7s %12s %12s\n", "database", "empty ms", "korvane ms", "ratio", "empty MB",
+                "korvane MB");
+    const QString emptyProgram = QStringLiteral(EMPTY_PROGRAM);
+    const QString emptyFolder = dir.path();
+    double shippedMs = 0;
+    for (const Case &c : cases) {
+        std::vector<Sample> empty;
+        std::vector<Sample> korvane;
+        for (int run = 0; run < runs; ++run) { // interleaved, so both see the same load
+            empty.push_back(runOnce(emptyProgram, emptyFolder));
+            korvane.push_back(runOnce(QDir(c.folder).filePath(QStringLiteral("korvane")), c.folder));
+        }
+        const Sample e = median(empty);
+        const Sample k = median(korvane);
+        if (c.records == shipped.size())
+            shippedMs = k.ms;
+        std::printf("%-16s %10.1f %10.1f %6.2fx %12.1f %12.1f", qPrintable(c.name), e.ms, k.ms, k.ms / e.ms,
+                    e.peakKb / 1024.0, k.peakKb / 1024.0);
+        if (c.records != shipped.size())
+            std::printf("   +%.2f ms per 1000 records", (k.ms - shippedMs) * 1000.0 / (c.records - shipped.size()));
+        std::printf("\n");
+    }
+    std::printf("Goals: at most 1.50x with the shipped database, at most 3.00x with 20000 records.\n");
+    return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+#include <vector>
+
+// An INI file kept as the user wrote it. Reading finds a key's value;
+// setting a value changes only that value's line (or adds one), so
+// duplicate keys, lines without "=", comments and the file's line ends
+// stay as they were.
+//
+// Section and key names compare without regard to ASCII letter case;
+// sections of the same name count as one; of a key given twice, the last
+// counts. Names and values are trimmed of spaces and tabs.
+class IniDocument
+{
+public:
+    explicit IniDocument(QByteArrayView content = {});
+
+    std::optional<QByteArray> value(QByteArrayView section, QByteArrayView key) const;
+
+    // Replaces the value of the key that counts; a missing key is added at
+    // the end of the last section of that name, a missing section at the
+    // end of the file.
+    void setValue(QByteArrayView section, QByteArrayView key, QByteArrayView value);
+
+    QByteArray content() const;
+
+private:
+    struct Line
+    {
+        QByteArray text;   // without its line end
+        QByteArray ending; // "\r\n", "\n", "\r" or empty (the last line)
+    };
+    // Index of the line that holds the key, or -1.
+    int findKey(QByteArrayView section, QByteArrayView key) const;
+    QByteArray lineEnding() const;
+
+    QByteArray m_signature; // a UTF-8 byte-order mark the file began with
+    std::vector<Line> m_lines;
+};
