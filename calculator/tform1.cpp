@@ -12,7 +12,6 @@
 #include "sensorfile.h"
 #include "sensorfilter.h"
 #include "settings.h"
-#include "tform2.h"
 #include "updown.h"
 
 #include <QAction>
@@ -337,7 +336,7 @@ void TForm1::wireEvents()
     connect(About, &QAction::triggered, this, [this] { AboutClick(); });
 }
 
-void TForm1::setCompanionWindows(TForm2 *imageWindow, QDialog *credits, QDialog *about, QDialog *update)
+void TForm1::setCompanionWindows(ImageWindowLink *imageWindow, QDialog *credits, QDialog *about, QDialog *update)
 {
     m_imageWindow = imageWindow;
     m_credits = credits;
@@ -653,9 +652,7 @@ void TForm1::Button7Click()
 {
     if (!m_imageWindow)
         return;
-    m_imageWindow->showNormal();
-    m_imageWindow->raise();
-    m_imageWindow->activateWindow();
+    m_imageWindow->showImageWindow();
 }
 
 void TForm1::Loaddefault1Click()
@@ -696,7 +693,7 @@ void TForm1::Saveas1Click()
 void TForm1::Exit1Click()
 {
     if (m_imageWindow)
-        m_imageWindow->close();
+        m_imageWindow->closeImageWindow();
     close();
 }
 

@@ -10,7 +10,18 @@ TForm2::TForm2(QWidget *parent)
 
 void TForm2::DallaForm1(int i)
 {
-    m_lastNotice = i;
-    ++m_noticeCount;
+    Q_UNUSED(i);
     update();
+}
+
+void TForm2::showImageWindow()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TForm2::closeImageWindow()
+{
+    close();
 }

@@ -4,7 +4,7 @@
 #include "cameraoptics.h"
 #include "optics.h"
 #include "settings.h"
-#include "tform2.h"
+#include "recordingimagewindow.h"
 
 #include <QAction>
 #include <QDialog>
@@ -223,7 +223,7 @@ void TestMainWindow::rowChoiceShowsAndNotifies()
     f.writeSensors();
     f.writeDefault(QStringLiteral("A2"));
     TForm1 &form = f.open();
-    TForm2 imageWindow;
+    RecordingImageWindow imageWindow;
     form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
     QCOMPARE(imageWindow.noticeCount(), 0); // start-up computations are not announced
 
@@ -454,7 +454,7 @@ void TestMainWindow::companionWindows()
     MainWindowFixture f;
     f.writeSensors();
     TForm1 &form = f.open();
-    TForm2 imageWindow;
+    RecordingImageWindow imageWindow;
     QDialog credits, about, update;
     form.setCompanionWindows(&imageWindow, &credits, &about, &update);
     form.show();
@@ -477,7 +477,7 @@ void TestMainWindow::fovButtonAndExit()
     MainWindowFixture f;
     f.writeSensors();
     TForm1 &form = f.open();
-    TForm2 imageWindow;
+    RecordingImageWindow imageWindow;
     form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
     form.show();
     imageWindow.showMinimized();
@@ -512,7 +512,7 @@ void TestMainWindow::updateMenuReloadsAndNotifies()
     MainWindowFixture f;
     f.writeSensors();
     TForm1 &form = f.open();
-    TForm2 imageWindow;
+    RecordingImageWindow imageWindow;
     form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
 
     QVector<sensore> more = fixtureSensors();
