@@ -1,0 +1,157 @@
+#include "objectcatalogue.h"
+
+#include "korvaneerror.h"
+#include "numbertext.h"
+#include "shortstring.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct TextField
+{
+    int offset;
+    int capacity;
+};
+constexpr int NumberOffset = 0;
+constexpr TextField Designation{4, 10}, LineOne{15, 48}, LineTwo{64, 24}, Bracket{89, 16};
+constexpr int FillerOffset = 106, FillerSize = 6;
+constexpr int RaOffset = 112, DecOffset = 120;
+
+const QString LineBreak = QStringLiteral("\r\n");
+
+double readDouble(const char *at)
+{
+    const quint64 bits = qFromLittleEndian<quint64>(at);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void writeDouble(char *at, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    qToLittleEndian(bits, at);
+}
+
+// Reads the first `count` records of <folder>/<name>; a missing file or one
+// with fewer records is an error.
+QVector<ObjectRecord> readRecords(const QString &folder, const char *name, int count)
+{
+    const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw KorvaneError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    const qint64 wanted = qint64(count) * ObjectRecordSize;
+    const QByteArray content = file.read(wanted);
+    if (file.error() != QFileDevice::NoError)
+        throw KorvaneError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    if (content.size() < wanted)
+        throw KorvaneError(QStringLiteral("Read beyond end of file \"%1\": it holds %2 records, %3 are needed.")
+                               .arg(path)
+                               .arg(content.size() / ObjectRecordSize)
+                               .arg(count));
+    QVector<ObjectRecord> records;
+    records.reserve(count);
+    for (int i = 0; i < count; ++i)
+        records.append(decodeObjectRecord(content.constData() + qsizetype(i) * ObjectRecordSize));
+    return records;
+}
+
+QString objectLines(const QString &designation, const ObjectRecord &record)
+{
+    return designation + u' ' + record.LineOneText + LineBreak + record.LineTwoText + QStringLiteral(" (")
+        + record.BracketText + u')';
+}
+
+} // namespace
+
+ObjectRecord decodeObjectRecord(const char *r)
+{
+    ObjectRecord o;
+    o.bytes = QByteArray(r, ObjectRecordSize);
+    o.Number = qFromLittleEndian<qint32>(r + NumberOffset);
+    o.Designation = shortstring::read(r + Designation.offset, Designation.capacity);
+    o.LineOneText = shortstring::read(r + LineOne.offset, LineOne.capacity);
+    o.LineTwoText = shortstring::read(r + LineTwo.offset, LineTwo.capacity);
+    o.BracketText = shortstring::read(r + Bracket.offset, Bracket.capacity);
+    o.filler = QByteArray(r + FillerOffset, FillerSize);
+    o.RaHours = readDouble(r + RaOffset);
+    o.DecDeg = readDouble(r + DecOffset);
+    return o;
+}
+
+QByteArray encodeObjectRecord(const ObjectRecord &o)
+{
+    QByteArray record = o.bytes.size() == ObjectRecordSize ? o.bytes : QByteArray(ObjectRecordSize, '\0');
+    char *r = record.data();
+    qToLittleEndian(o.Number, r + NumberOffset);
+    shortstring::write(r + Designation.offset, Designation.capacity, o.Designation);
+    shortstring::write(r + LineOne.offset, LineOne.capacity, o.LineOneText);
+    shortstring::write(r + LineTwo.offset, LineTwo.capacity, o.LineTwoText);
+    shortstring::write(r + Bracket.offset, Bracket.capacity, o.BracketText);
+    const int n = std::min<int>(FillerSize, o.filler.size());
+    std::memcpy(r + FillerOffset, o.filler.constData(), n);
+    std::memset(r + FillerOffset + n, 0, FillerSize - n);
+    writeDouble(r + RaOffset, o.RaHours);
+    writeDouble(r + DecOffset, o.DecDeg);
+    return record;
+}
+
+void LoadObjectCatalogues(const QString &folder, ObjectTables &tables)
+{
+    tables = ObjectTables{};
+    tables.MessierTable = readRecords(folder, objectcatalogue::MessierFileName, MessierCount);
+    tables.NgcTable = readRecords(folder, objectcatalogue::NgcFileName, NgcCount);
+}
+
+QString ngcQuestionText(const ObjectRecord &record)
+{
+    return QStringLiteral("Found Object:\r\nNGC ") + record.Designation + LineBreak + record.LineTwoText
+        + QStringLiteral(" (") + record.BracketText + u')' + LineBreak + record.LineOneText + LineBreak
+        + LineBreak + QStringLiteral("Slew to RA ") + numbertext::fixed(record.RaHours, 3)
+        + QStringLiteral(" Dec ") + numbertext::fixed(record.DecDeg, 3) + QStringLiteral(" ?");
+}
+
+bool SearchObject(const ObjectTables &tables, const QString &catalogue, const QString &searchText,
+                  const std::function<bool(const QString &question)> &confirm,
+                  double &ra, double &dec, FoundObjectData &found)
+{
+    bool matched = false;
+    const QString text = searchText.trimmed().toUpper();
+
+    if (catalogue == QLatin1String("Messier")) {
+        QString number = text;
+        number.remove(u'M');
+        number = number.trimmed();
+        for (const ObjectRecord &record : tables.MessierTable) {
+            if (number != QString::number(record.Number))
+                continue;
+            ra = record.RaHours;
+            dec = record.DecDeg;
+            found = {record.RaHours, record.DecDeg,
+                     objectLines(QStringLiteral("M ") + QString::number(record.Number), record)};
+            matched = true;
+        }
+    } else if (catalogue == QLatin1String("NGC")) {
+        for (const ObjectRecord &record : tables.NgcTable) {
+            const QString designation = record.Designation.trimmed();
+            // An empty designation is a padding record: never a match, never a question.
+            if (designation.isEmpty() || text != designation)
+                continue;
+            if (!confirm(ngcQuestionText(record)))
+                continue;
+            ra = record.RaHours;
+            dec = record.DecDeg;
+            found = {record.RaHours, record.DecDeg, objectLines(QStringLiteral("NGC ") + designation, record)};
+            matched = true;
+        }
+    }
+    return matched;
+}
