@@ -92,8 +92,9 @@ void TestImageWindow::startUp()
                                  "SkyView=Surveys", "TabSheet3=Sky Maps"}));
     QCOMPARE(w.ui.SelectImgSource->currentIndex(), 0);
 
-    w.resize(800, 600);
     w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(800, 600);
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QRect workArea = w.screen()->availableGeometry();
     QCOMPARE(w.maximumSize(), QSize(workArea.width() + 7, workArea.height() + 7));
