@@ -11,13 +11,12 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QWindow>
 #include <QRandomGenerator>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,11 +35,24 @@ struct PaintCounter : QObject
     }
 };
 
-long peakKb()
+// "VmHWM" (peak) or "VmRSS" (now) of /proc/self/status, in kB.
+long statusKb(const char *field)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Starts a new peak at the present resident size, so the next peak shows
+// what the measured paints added and not what set-up once used.
+bool resetPeak()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
 
 // A sky-like picture with detail everywhere, so the JPEG and the scaling
@@ -112,8 +124,12 @@ int main(int argc, char *argv[])
     // Fitted: FitImage, then the picture's shape.
     QRect view = viewgeometry::shapeToPicture(viewgeometry::fitImage(boxSize), QSize(1800, 1800), boxSize);
     box.Image1->setGeometry(view);
+    paintMs(box, 1);
+    const bool peakReset = resetPeak();
+    const long before = statusKb("VmRSS:");
     const double fitted = paintMs(box, repeats);
-    const long fittedPeak = peakKb();
+    const long fittedPeak = statusKb("VmHWM:");
+    resetPeak();
 
     // Largest zoom: wheel steps until the limit stops them.
     for (auto step = viewgeometry::zoomIn(view, boxSize, QRect()); step.changed;
@@ -126,7 +142,7 @@ int main(int argc, char *argv[])
     const double dragging = paintMs(box, repeats, [&](int i) {
         box.Image1->move(box.Image1->pos() + QPoint(i % 2 ? 7 : -5, i % 2 ? -3 : 4));
     });
-    const long zoomedPeak = peakKb();
+    const long zoomedPeak = statusKb("VmHWM:");
 
     std::printf("image view, 1800x1800 JPEG in a %dx%d box, %d repaints each\n", boxSize.width(), boxSize.height(),
                 repeats);
@@ -135,7 +151,9 @@ int main(int argc, char *argv[])
                 zoomed, zoomed / fitted);
     std::printf("  dragging at that zoom: %8.3f ms per paint, ratio %.2f\n", dragging, dragging / fitted);
     std::printf("  picture paints: %d\n", counter.paints);
-    std::printf("  peak memory: %.1f MB after the fitted paints, %.1f MB after the zoomed ones, +%.1f MB (goal < 20)\n",
-                fittedPeak / 1024.0, zoomedPeak / 1024.0, (zoomedPeak - fittedPeak) / 1024.0);
+    std::printf("  resident before the paints %.1f MB; peak during the fitted paints +%.1f MB,"
+                " during the zoomed and dragged ones +%.1f MB (goal < 20)%s\n",
+                before / 1024.0, (fittedPeak - before) / 1024.0, (zoomedPeak - before) / 1024.0,
+                peakReset ? "" : " [peak not reset: figures include set-up]");
     return 0;
 }
