@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QProcess>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -30,6 +31,7 @@ private slots:
     void catalogueReloadNotice();
     void downloadFromServer();
     void failedDownloadLeavesNoFile();
+    void publishedServerServesCataloguePictures();
     void search_data();
     void search();
     void frameFollowsOpticsAndTurns();
@@ -314,6 +316,57 @@ void TestImageWindow::failedDownloadLeavesNoFile()
     QCOMPARE(messages[1], QStringLiteral("Image NOT Downloaded, Error  !"));
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), before);
     QVERIFY(w.images.Button3->isEnabled());
+
+    installSettings(previous);
+    LoopbackServer::untrustTestCertificate();
+}
+
+void TestImageWindow::publishedServerServesCataloguePictures()
+{
+    // A build folder holding the shipped catalogue with one of its pictures,
+    // published as the update server's tree.
+    const QDir program(QStringLiteral(KORVANE_PROGRAM_DIR));
+    QTemporaryDir build, out;
+    QVERIFY(QFile::copy(KORVANE_BINARY_DIR "/korvane-release.txt", build.filePath("korvane-release.txt")));
+    QVERIFY(QDir(build.path()).mkdir("korvane"));
+    for (const QString name : {"images.lst", "m31.jpg", "sensor.lst", "korvane"})
+        QVERIFY2(QFile::copy(program.filePath(name), build.filePath("korvane/" + name)), qPrintable(name));
+    QProcess publish;
+    publish.start("sh", {KORVANE_SOURCE_DIR "/tools/publish", out.path(), build.path()});
+    QVERIFY(publish.waitForFinished(120000));
+    QVERIFY2(publish.exitCode() == 0, publish.readAllStandardError().constData());
+
+    LoopbackServer server(LoopbackServer::Tls);
+    QVERIFY(server.start());
+    const QDir tree(out.filePath("Korvane"));
+    for (const QString &name : tree.entryList(QDir::Files)) {
+        QFile file(tree.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        server.setBody("/Korvane/" + name, file.readAll());
+    }
+    LoopbackServer::trustTestCertificate();
+    const Settings previous = settings();
+    Settings local;
+    local.updateServer = server.host();
+    installSettings(local);
+
+    // The program folder without the picture.
+    ImageWindowFixture f;
+    for (const QString name : {"images.lst", "fov.jpg", "messier.lst", "ngc.lst"})
+        QVERIFY(QFile::copy(program.filePath(name), f.path(name)));
+    TForm2 &w = f.open();
+    QCOMPARE(f.scripted.shown, QStringList());
+    const int k = int(std::find_if(w.CatalogueImages.cbegin(), w.CatalogueImages.cend(),
+                                   [](const imgdata &r) { return r.nomefile == QLatin1String("m31"); })
+                      - w.CatalogueImages.cbegin());
+    QVERIFY(k < w.CatalogueImages.size());
+    QVERIFY(!w.CatalogueImages[k].presente);
+    ImageWindowFixture::choose(w, k);
+    w.images.Button3->click();
+    QCOMPARE(server.requestLines(), QStringList{"GET /Korvane/m31.jpg HTTP/1.1"});
+    QVERIFY(w.CatalogueImages[k].presente);
+    ImageWindowFixture::choose(w, k);
+    QCOMPARE(w.images.Button3->text(), QStringLiteral("Image Already Downloaded"));
 
     installSettings(previous);
     LoopbackServer::untrustTestCertificate();
