@@ -38,6 +38,7 @@ private slots:
     void offFramePassesPressesToThePicture();
     void wheelZoomAndDrag();
     void pointerReadoutAndCoordinates();
+    void pictureWithoutPixels();
 };
 
 namespace {
@@ -595,6 +596,32 @@ void TestImageWindow::pointerReadoutAndCoordinates()
     QVERIFY(!w.SetCoordinate1->isEnabled());
     w.Image1MouseMove(QPoint(10, 10));
     QCOMPARE(w.statusText(3), QString());
+}
+
+void TestImageWindow::pictureWithoutPixels()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    w.ui.CheckBox1->click();
+    const QRect before = w.Image1->geometry();
+
+    SourcePicture empty;
+    empty.fitView = false;
+    empty.sky = SourcePicture::Sky::Centre;
+    w.showSourcePicture(empty);
+    // The view keeps its place and size; the picture is described as empty
+    // and the frame has no size.
+    QCOMPARE(w.Image1->geometry(), before);
+    QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 0x0"));
+    QCOMPARE(w.statusText(2), QStringLiteral("Image FOV (\"): 0.0x0.0"));
+    QCOMPARE(w.PaintBox1->size(), QSize(0, 0));
+    w.Button5Click();
+    QCOMPARE(w.PaintBox1->pos(), QPoint(369, 371));
+    w.Image1MouseMove(QPoint(10, 10));
+    QVERIFY(w.statusText(3).startsWith(QLatin1String("Pointer RA/Dec. ")));
+    w.ScrollBox1MouseWheel(120);
+    QCOMPARE(w.Image1->width(), int(std::nearbyint(before.width() * 1.2)));
 }
 
 QTEST_MAIN(TestImageWindow)
