@@ -13,7 +13,6 @@
 #include "sensorfilter.h"
 #include "sensorgrid.h"
 #include "settings.h"
-#include "tform2.h"
 #include "updown.h"
 
 #include <QAction>
@@ -340,7 +339,7 @@ void TForm1::wireEvents()
     connect(About, &QAction::triggered, this, [this] { AboutClick(); });
 }
 
-void TForm1::setCompanionWindows(TForm2 *imageWindow, QDialog *credits, QDialog *about, QDialog *update)
+void TForm1::setCompanionWindows(ImageWindowLink *imageWindow, QDialog *credits, QDialog *about, QDialog *update)
 {
     m_imageWindow = imageWindow;
     m_credits = credits;
@@ -660,9 +659,7 @@ void TForm1::Button7Click()
 {
     if (!m_imageWindow)
         return;
-    m_imageWindow->showNormal();
-    m_imageWindow->raise();
-    m_imageWindow->activateWindow();
+    m_imageWindow->showImageWindow();
 }
 
 void TForm1::Loaddefault1Click()
@@ -703,7 +700,7 @@ void TForm1::Saveas1Click()
 void TForm1::Exit1Click()
 {
     if (m_imageWindow)
-        m_imageWindow->close();
+        m_imageWindow->closeImageWindow();
     close();
 }
 

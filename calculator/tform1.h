@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imagewindowlink.h"
 #include "programversion.h"
 #include "sensorrecord.h"
 
@@ -19,7 +20,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class SensorGrid;
-class TForm2;
 class UpDown;
 
 // "Korvane Version 0.98 Build 36"; with no version, "Korvane Version ".
@@ -41,7 +41,7 @@ public:
 
     // The windows the menus and the "FOV" button open. The image window is
     // told of every optics computation from now on.
-    void setCompanionWindows(TForm2 *imageWindow, QDialog *credits, QDialog *about, QDialog *update);
+    void setCompanionWindows(ImageWindowLink *imageWindow, QDialog *credits, QDialog *about, QDialog *update);
 
     QString programFolder() const { return m_programFolder; }
     const QVector<sensore> &SensorDatabase() const { return m_database; }
@@ -97,7 +97,7 @@ private:
     int m_shownPosition = -1; // database position of the sensor in the fields
     int m_rowAtPress = -1;    // current grid row when a mouse button went down
 
-    TForm2 *m_imageWindow = nullptr;
+    ImageWindowLink *m_imageWindow = nullptr;
     QDialog *m_credits = nullptr;
     QDialog *m_about = nullptr;
     QDialog *m_update = nullptr;

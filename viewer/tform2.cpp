@@ -1,16 +1,555 @@
 #include "tform2.h"
 
+#include "cameraoptics.h"
+#include "dialogs.h"
+#include "download.h"
+#include "guarded.h"
+#include "korvaneerror.h"
+#include "numberbox.h"
+#include "overlaygeometry.h"
+#include "picturefile.h"
+#include "settings.h"
+#include "statustexts.h"
+#include "viewgeometry.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStatusBar>
+
+#include <utility>
+
+namespace {
+
+// Panel widths of the status bar; only the first four are ever written.
+constexpr int StatusPanelWidths[7] = {150, 120, 180, 200, 150, 100, 150};
+
+// The pages of SelectImgSource, in order; "Get RA/Dec Coordinates" looks at
+// the index.
+constexpr int SurveysPage = 4;
+constexpr int SkyMapsPage = 5;
+
+QString workingFolder()
+{
+    return QDir::currentPath();
+}
+
+QString imageWindowStyleSheet()
+{
+    return QStringLiteral(R"(
+QWidget { font-family: "Segoe UI"; font-size: 12px; color: yellow; background-color: black; }
+QLabel, QCheckBox { background-color: transparent; color: yellow; }
+QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid #a0a0a0; background-color: black; }
+QCheckBox::indicator:checked { background-color: yellow; }
+QCheckBox::indicator:disabled { border-color: #505050; }
+QLabel#Label1, QLabel#Label3, QLabel#Label5, QLabel#Label7, QLabel#Label9 { color: red; font-weight: bold; }
+QFrame#Panel3 { border: 1px solid #404040; }
+QListWidget, QComboBox, QLineEdit { background-color: black; color: yellow; border: 1px solid #505050; }
+QListWidget::item:selected { background-color: #3060a0; color: white; }
+QPushButton { background-color: #202020; color: #e0e0e0; border: 1px solid #505050; padding: 0px; }
+QPushButton:disabled { color: #707070; }
+QPushButton:hover { background-color: #383838; }
+QTabWidget::pane { border: 1px solid #505050; }
+QTabBar::tab { background-color: #303030; color: #e0e0e0; border: 1px solid #505050; padding: 2px 3px; margin: 1px; }
+QTabBar::tab:selected { background-color: #606060; color: white; }
+QStatusBar, QStatusBar QLabel { background-color: #202020; color: #e0e0e0; font-size: 11px; }
+QStatusBar QLabel { border-right: 1px solid #505050; padding-left: 2px; }
+QMenu { background-color: #303030; color: #f0f0f0; }
+QMenu::item:selected { background-color: #606060; }
+QMenu::item:disabled { color: #808080; }
+ImageBox { background-color: #202020; }
+)");
+}
+
+} // namespace
+
 TForm2::TForm2(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
-    setObjectName(QStringLiteral("Form2"));
+    ui.setupUi(this);
+    images.setupUi(ui.Images);
+    sun.setupUi(ui.TabSheet4);
+    moon.setupUi(ui.TabSheet1);
+    solSys.setupUi(ui.TabSheet2);
+    surveys.setupUi(ui.SkyView);
+    skyMaps.setupUi(ui.TabSheet3);
     setWindowTitle(QStringLiteral("Image FOV"));
-    resize(800, 600);
+    move(388, 62);
+    Image1 = ui.ScrollBox1->Image1;
+    PaintBox1 = ui.ScrollBox1->PaintBox1;
+    images.Label20->hide();
+    images.ComboBox6->hide();
+
+    surveys.NumberBox1->setDecimals(3);
+    surveys.NumberBox1->setRange(0, 24);
+    surveys.NumberBox1->setValue(5.575);
+    surveys.NumberBox2->setDecimals(3);
+    surveys.NumberBox2->setRange(-90, 90);
+    surveys.NumberBox2->setValue(22.017);
+    skyMaps.NumberBox3->setDecimals(2);
+    skyMaps.NumberBox3->setRange(0, 24);
+    skyMaps.NumberBox3->setValue(5.575);
+    skyMaps.NumberBox4->setDecimals(2);
+    skyMaps.NumberBox4->setRange(-90, 90);
+    skyMaps.NumberBox4->setValue(22.017);
+
+    buildStatusBar();
+    buildPopupMenu();
+    applyLook();
+    wireEvents();
+    FormCreate();
+}
+
+void TForm2::buildStatusBar()
+{
+    for (int i = 0; i < 7; ++i) {
+        m_statusPanels[i] = new QLabel(ui.StatusBar1);
+        m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_statusPanels[i]->setFixedWidth(StatusPanelWidths[i]);
+        ui.StatusBar1->addWidget(m_statusPanels[i]);
+    }
+}
+
+void TForm2::buildPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Center1 = PopupMenu1->addAction(QStringLiteral("Center Image"));
+    Center1->setObjectName(QStringLiteral("Center1"));
+    SetCoordinate1 = PopupMenu1->addAction(QStringLiteral("Get RA/Dec Coordinates"));
+    SetCoordinate1->setObjectName(QStringLiteral("SetCoordinate1"));
+    SetCoordinate1->setEnabled(false);
+}
+
+void TForm2::applyLook()
+{
+    setStyleSheet(imageWindowStyleSheet());
+    setAutoFillBackground(true);
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    setPalette(dark);
+}
+
+void TForm2::wireEvents()
+{
+    // The click event also fires when the keyboard moves the selection; a
+    // mouse click that moves it fires once, a click on the chosen entry too.
+    connect(images.ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        m_clickShown = QGuiApplication::mouseButtons() != Qt::NoButton;
+        if (row >= 0)
+            ListBox1Click();
+    });
+    connect(images.ListBox1, &QListWidget::itemClicked, this, [this] {
+        if (!std::exchange(m_clickShown, false))
+            ListBox1Click();
+    });
+    connect(images.Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(ui.Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(ui.Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    connect(ui.CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    connect(ui.CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
+    connect(surveys.Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(skyMaps.Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
+
+    connect(ui.ScrollBox1, &ImageBox::wheelTurned, this, [this](int delta) { ScrollBox1MouseWheel(delta); });
+    connect(Image1, &PictureControl::mousePressed, this, [this](Qt::MouseButton b, QPoint p) { Image1MouseDown(b, p); });
+    connect(Image1, &PictureControl::mouseMoved, this, [this](QPoint p) { Image1MouseMove(p); });
+    connect(Image1, &PictureControl::mouseReleased, this, [this] { Image1MouseUp(); });
+    connect(Image1, &PictureControl::mouseLeft, this, [this] { Image1MouseLeave(); });
+    connect(Image1, &PictureControl::contextMenuAt, this, [this](QPoint global) { PopupMenu1->popup(global); });
+    connect(PaintBox1, &FrameBox::mousePressed, this, [this](Qt::MouseButton b, QPoint p) { PaintBox1MouseDown(b, p); });
+    connect(PaintBox1, &FrameBox::mouseMoved, this, [this](QPoint p) { PaintBox1MouseMove(p); });
+    connect(PaintBox1, &FrameBox::mouseReleased, this, [this] { PaintBox1MouseUp(); });
+
+    connect(Center1, &QAction::triggered, this, [this] { Center1Click(); });
+    connect(SetCoordinate1, &QAction::triggered, this, [this] { SetCoordinate1Click(); });
+}
+
+// ---------------------------------------------------------------------------
+// Start-up, size and notices
+
+void TForm2::FormCreate()
+{
+    CurrentImage.ScaleArcsecPerPixel = 1.0;
+    // The date pickers, the survey data sets and the sky-map options are
+    // set by their pages.
+    ui.CheckBox1->setChecked(false);
+    // The start-up stops at the first file that fails; the window is
+    // created all the same.
+    guarded([this] {
+        loadPicture(QStringLiteral("fov.jpg"));
+        ShowImageInfo();
+        LoadImageCatalogue();
+        FillImageList();
+        LoadObjectCatalogues(workingFolder(), Objects);
+        Button5Click();
+    });
+    UpdateFovOverlay();
+}
+
+void TForm2::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The picture area keeps its margins and grows with the window; the
+    // status bar runs along the bottom.
+    ui.ScrollBox1->setGeometry(257, 8, qMax(0, width() - 257 - 4), qMax(0, height() - 8 - 25));
+    ui.StatusBar1->setGeometry(0, height() - 19, width(), 19);
+    FormResize();
+}
+
+void TForm2::FormResize()
+{
+    const QScreen *current = screen();
+    if (!current)
+        return;
+    const QRect workArea = current->availableGeometry();
+    setMaximumHeight(workArea.height() + 7);
+    setMaximumWidth(workArea.width() + 7);
 }
 
 void TForm2::DallaForm1(int i)
 {
-    m_lastNotice = i;
-    ++m_noticeCount;
-    update();
+    if (i == 1)
+        UpdateFovOverlay();
+    else if (i == 2)
+        guarded([this] {
+            LoadImageCatalogue();
+            FillImageList();
+        });
+}
+
+void TForm2::showImageWindow()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TForm2::closeImageWindow()
+{
+    close();
+}
+
+void TForm2::showSourcePicture(const SourcePicture &source)
+{
+    Image1->setPicture(source.picture);
+    CurrentImage.ScaleArcsecPerPixel = source.scaleArcsecPerPixel;
+    if (source.sky == SourcePicture::Sky::Centre) {
+        CurrentImage.CentreRaDeg = source.centreRaDeg;
+        CurrentImage.CentreDecDeg = source.centreDecDeg;
+        CurrentImage.HasSkyCoordinates = true;
+        SetCoordinate1->setEnabled(true);
+    } else if (source.sky == SourcePicture::Sky::None) {
+        CurrentImage.HasSkyCoordinates = false;
+        SetCoordinate1->setEnabled(false);
+    }
+    showInfoLines(source.info);
+    if (source.fitView)
+        FitImage();
+    ShowImageInfo();
+    UpdateFovOverlay();
+}
+
+QString TForm2::statusText(int index) const
+{
+    return m_statusPanels[index]->text();
+}
+
+void TForm2::setStatus(int index, const QString &text)
+{
+    m_statusPanels[index]->setText(text);
+}
+
+void TForm2::showInfoLines(const InfoLines &lines)
+{
+    ui.Label2->setText(lines.author);
+    ui.Label4->setText(lines.object);
+    ui.Label6->setText(lines.equipment);
+    ui.Label8->setText(lines.exposure);
+    ui.Label10->setText(lines.credits);
+}
+
+void TForm2::loadPicture(const QString &fileName)
+{
+    Image1->setPicture(readPictureFile(QDir(workingFolder()).filePath(fileName)));
+    UpdateFovOverlay();
+}
+
+// ---------------------------------------------------------------------------
+// View
+
+void TForm2::ShowImageInfo()
+{
+    const QSize picture = Image1->pictureSize();
+    setViewGeometry(viewgeometry::shapeToPicture(Image1->geometry(), picture, ui.ScrollBox1->size()));
+    CurrentImage.PixelWidth = picture.width();
+    CurrentImage.FovWidthDeg = picture.width() * CurrentImage.ScaleArcsecPerPixel / 3600;
+    CurrentImage.PixelHeight = picture.height();
+    CurrentImage.FovHeightDeg = picture.height() * CurrentImage.ScaleArcsecPerPixel / 3600;
+    setStatus(0, statustexts::resolutionText(picture.width(), picture.height()));
+    setStatus(2, statustexts::pictureFovText(CurrentImage.FovWidthDeg, CurrentImage.FovHeightDeg));
+}
+
+void TForm2::FitImage()
+{
+    setViewGeometry(viewgeometry::fitImage(ui.ScrollBox1->size()));
+}
+
+void TForm2::setViewGeometry(const QRect &view)
+{
+    Image1->setGeometry(view);
+    // The frame follows every change of the picture's displayed size.
+    UpdateFovOverlay();
+}
+
+void TForm2::Button4Click()
+{
+    FitImage();
+    ShowImageInfo();
+}
+
+void TForm2::ScrollBox1MouseWheel(int wheelDelta)
+{
+    const viewgeometry::ZoomStep step =
+        viewgeometry::wheelZoom(wheelDelta, Image1->geometry(), ui.ScrollBox1->size(), PaintBox1->geometry());
+    if (!step.changed)
+        return;
+    PaintBox1->move(step.overlayTopLeft);
+    setViewGeometry(step.view);
+}
+
+void TForm2::Image1MouseDown(Qt::MouseButton button, QPoint pos)
+{
+    if (button != Qt::LeftButton)
+        return;
+    FDragging = true;
+    FLastPos = pos;
+}
+
+void TForm2::Image1MouseMove(QPoint pos)
+{
+    if (FDragging) {
+        Image1->move(viewgeometry::dragged(Image1->pos(), pos, FLastPos));
+        return;
+    }
+    const auto sky = skyposition::pointerSky(CurrentImage, Image1->size(), pos);
+    if (!sky) {
+        setStatus(3, QString());
+        return;
+    }
+    PointerSky = *sky;
+    setStatus(3, skyposition::pointerText(*sky, Image1->width()));
+}
+
+void TForm2::Image1MouseUp()
+{
+    FDragging = false;
+}
+
+void TForm2::Image1MouseLeave()
+{
+    setStatus(3, QString());
+}
+
+void TForm2::Center1Click()
+{
+    CenterImageAt(ui.ScrollBox1->mapFromGlobal(QCursor::pos()));
+}
+
+void TForm2::CenterImageAt(QPoint pointer)
+{
+    Image1->move(viewgeometry::centreImageAt(Image1->geometry(), ui.ScrollBox1->size(), pointer));
+}
+
+void TForm2::SetCoordinate1Click()
+{
+    const int page = ui.SelectImgSource->currentIndex();
+    if (page == SurveysPage) {
+        surveys.NumberBox1->setValue(PointerSky.raDeg / 15);
+        surveys.NumberBox2->setValue(PointerSky.decDeg);
+    } else if (page == SkyMapsPage) {
+        skyMaps.NumberBox3->setValue(PointerSky.raDeg / 15);
+        skyMaps.NumberBox4->setValue(PointerSky.decDeg);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Camera frame
+
+void TForm2::UpdateFovOverlay()
+{
+    setStatus(1, overlaygeometry::scalePanelText(CurrentImage.ScaleArcsecPerPixel));
+    const auto sides = overlaygeometry::frameSides(CameraOptics, ui.CheckBox2->isChecked());
+    ui.Label16->setText(overlaygeometry::frameSizeText(sides));
+    if (!ui.CheckBox1->isChecked()) {
+        PaintBox1->setOn(false);
+        return;
+    }
+    PaintBox1->setOn(true);
+    // Without a scale or pixels the frame has no size and nothing is drawn.
+    const auto size = overlaygeometry::frameSize(sides, CurrentImage.ScaleArcsecPerPixel, Image1->pictureSize(),
+                                                 Image1->size());
+    PaintBox1->resize(size.value_or(QSize(0, 0)));
+    PaintBox1->update();
+}
+
+void TForm2::CheckBox1Click()
+{
+    UpdateFovOverlay();
+    const bool on = ui.CheckBox1->isChecked();
+    ui.CheckBox2->setEnabled(on);
+    ui.Button5->setEnabled(on);
+}
+
+void TForm2::CheckBox2Click()
+{
+    UpdateFovOverlay();
+}
+
+void TForm2::Button5Click()
+{
+    const auto sides = overlaygeometry::frameSides(CameraOptics, ui.CheckBox2->isChecked());
+    const auto size = overlaygeometry::frameSize(sides, CurrentImage.ScaleArcsecPerPixel, Image1->pictureSize(),
+                                                 Image1->size());
+    PaintBox1->move(overlaygeometry::centredFrame(ui.ScrollBox1->size(), size));
+}
+
+void TForm2::PaintBox1MouseDown(Qt::MouseButton button, QPoint pos)
+{
+    if (!ui.CheckBox1->isChecked() || button != Qt::LeftButton)
+        return;
+    FDragging = true;
+    FLastPos = pos;
+}
+
+void TForm2::PaintBox1MouseMove(QPoint pos)
+{
+    if (FDragging && ui.CheckBox1->isChecked())
+        PaintBox1->move(viewgeometry::dragged(PaintBox1->pos(), pos, FLastPos));
+}
+
+void TForm2::PaintBox1MouseUp()
+{
+    if (ui.CheckBox1->isChecked())
+        FDragging = false;
+}
+
+// ---------------------------------------------------------------------------
+// Picture catalogue
+
+void TForm2::LoadImageCatalogue()
+{
+    // Read whole before anything changes: a failed read keeps the list and
+    // the previous catalogue.
+    QVector<imgdata> loaded = readImageCatalogue(workingFolder());
+    images.ListBox1->clear();
+    CatalogueImages = std::move(loaded);
+}
+
+void TForm2::FillImageList()
+{
+    const QSignalBlocker quiet(images.ListBox1);
+    images.ListBox1->clear();
+    images.ListBox1->addItems(imageListEntries(CatalogueImages, images.ComboBox6->currentText()));
+    images.ListBox1->setCurrentRow(-1);
+}
+
+int TForm2::selectedCatalogueIndex() const
+{
+    const QListWidgetItem *item = images.ListBox1->currentItem();
+    if (!item)
+        return -1;
+    return FindCatalogueImage(CatalogueImages, item->text());
+}
+
+void TForm2::ListBox1Click()
+{
+    guarded([this] {
+        const int k = selectedCatalogueIndex();
+        if (k < 0)
+            return;
+        const imgdata &record = CatalogueImages[k];
+        showInfoLines(catalogueInfoLines(record));
+        FitImage();
+        Button5Click();
+        const QString nameProblem = pictureNameProblem(record.nomefile);
+        if (record.presente && nameProblem.isEmpty()) {
+            images.Button3->setEnabled(false);
+            images.Button3->setText(QStringLiteral("Image Already Downloaded"));
+            loadPicture(record.nomefile + QLatin1String(imagecatalogue::PictureExtension));
+            CurrentImage.ScaleArcsecPerPixel = record.secpix;
+            CurrentImage.HasSkyCoordinates = false;
+            SetCoordinate1->setEnabled(false);
+            ShowImageInfo();
+            UpdateFovOverlay();
+            return;
+        }
+        // A name that is not a plain file name is never used for a file or
+        // a request: the entry shows the placeholder and says why.
+        images.Button3->setEnabled(nameProblem.isEmpty());
+        images.Button3->setText(QStringLiteral("Download Image From Server"));
+        loadPicture(QStringLiteral("fov.jpg"));
+        ShowImageInfo();
+        if (!nameProblem.isEmpty())
+            dialogs().message(QStringLiteral("The picture of ") + record.ogg + QStringLiteral(" cannot be shown or downloaded: ")
+                              + nameProblem + QLatin1Char('.'));
+    });
+}
+
+void TForm2::Button3Click()
+{
+    guarded([this] {
+        const int k = selectedCatalogueIndex();
+        if (k < 0)
+            return;
+        const imgdata record = CatalogueImages[k];
+        const QString nameProblem = pictureNameProblem(record.nomefile);
+        if (!nameProblem.isEmpty()) {
+            dialogs().message(QStringLiteral("The picture of ") + record.ogg + QStringLiteral(" cannot be shown or downloaded: ")
+                              + nameProblem + QLatin1Char('.'));
+            return;
+        }
+        const QString fileName = record.nomefile + QLatin1String(imagecatalogue::PictureExtension);
+        const QString url = QStringLiteral("https://") + settings().updateServer + QStringLiteral("/Korvane/") + fileName;
+        if (DownloadFile(url, QDir(workingFolder()).filePath(fileName))) {
+            dialogs().message(QStringLiteral("Image ") + record.ogg + QStringLiteral(" file ") + record.nomefile
+                              + QStringLiteral("\r\n") + QStringLiteral("  Succesfully Downloaded !"));
+            LoadImageCatalogue();
+            FillImageList();
+            images.Button3->setEnabled(false);
+        } else {
+            dialogs().message(QStringLiteral("Image NOT Downloaded, Error  !"));
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Object search
+
+void TForm2::searchObject(QComboBox *catalogue, QLineEdit *text, NumberBox *ra, NumberBox *dec)
+{
+    guarded([&] {
+        double raHours = 0, decDeg = 0;
+        const auto confirm = [](const QString &question) { return dialogs().confirm(question); };
+        if (SearchObject(Objects, catalogue->currentText(), text->text(), confirm, raHours, decDeg, FoundObject)) {
+            ra->setValue(raHours);
+            dec->setValue(decDeg);
+        }
+    });
+}
+
+void TForm2::Button2Click()
+{
+    searchObject(surveys.ComboBox5, surveys.Edit1, surveys.NumberBox1, surveys.NumberBox2);
+}
+
+void TForm2::Button9Click()
+{
+    searchObject(skyMaps.ComboBox10, skyMaps.Edit2, skyMaps.NumberBox3, skyMaps.NumberBox4);
 }

@@ -1,24 +1,123 @@
 #pragma once
 
+#include "currentimage.h"
+#include "imagecatalogue.h"
+#include "imagewindowlink.h"
+#include "objectcatalogue.h"
+#include "picturesink.h"
+#include "skyposition.h"
+
+#include "ui_imagespage.h"
+#include "ui_moonpage.h"
+#include "ui_skymapspage.h"
+#include "ui_solsyspage.h"
+#include "ui_sunpage.h"
+#include "ui_surveyspage.h"
+#include "ui_tform2.h"
+
+#include <QPoint>
+#include <QVector>
 #include <QWidget>
 
-// The image window ("Image FOV"). For now it only takes the main window's
-// notices; the picture, the overlay and the sources come with it later.
-class TForm2 : public QWidget
+class QAction;
+class QLabel;
+class QMenu;
+
+// The image window ("Image FOV"): the info panel of the picture shown, the
+// camera frame controls, the pages of picture sources, the picture area and
+// the status bar. The layouts are the .ui forms; this class wires their
+// events to the view, overlay, pointer and catalogue routines. Data files
+// are read from the working directory.
+class TForm2 : public QWidget, public ImageWindowLink, public PictureSink
 {
     Q_OBJECT
 
 public:
+    // Construction runs the creation handler (FormCreate).
     explicit TForm2(QWidget *parent = nullptr);
 
-    // Notice from the main window: 1 the optics changed (redraw the camera
-    // frame from CameraOptics), 2 the picture catalogue changed.
-    void DallaForm1(int i);
+    // ImageWindowLink: the main window's notices, "FOV" and "Exit".
+    void DallaForm1(int i) override;
+    void showImageWindow() override;
+    void closeImageWindow() override;
 
-    int lastNotice() const { return m_lastNotice; }
-    int noticeCount() const { return m_noticeCount; }
+    // PictureSink: a picture source hands over a new picture.
+    void showSourcePicture(const SourcePicture &source) override;
+
+    // The routines the sources, the main window and the events call.
+    void FormCreate();
+    void FormResize();
+    void ShowImageInfo();
+    void FitImage();
+    void UpdateFovOverlay();
+    void LoadImageCatalogue();
+    void FillImageList();
+
+    // Event handlers; each shows its own error and leaves the window running.
+    void ListBox1Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void Button2Click();
+    void Button9Click();
+    void ScrollBox1MouseWheel(int wheelDelta);
+    void Image1MouseDown(Qt::MouseButton button, QPoint pos);
+    void Image1MouseMove(QPoint pos);
+    void Image1MouseUp();
+    void Image1MouseLeave();
+    void PaintBox1MouseDown(Qt::MouseButton button, QPoint pos);
+    void PaintBox1MouseMove(QPoint pos);
+    void PaintBox1MouseUp();
+    void Center1Click();
+    void SetCoordinate1Click();
+
+    // "Center Image" for a pointer at `pointer` in the scroll box.
+    void CenterImageAt(QPoint pointer);
+
+    // The text of status panel `index` (0 to 6).
+    QString statusText(int index) const;
+
+    CurrentImageData CurrentImage;
+    QVector<imgdata> CatalogueImages;
+    int CatalogueLastIndex() const { return int(CatalogueImages.size()) - 1; }
+    ObjectTables Objects;
+    FoundObjectData FoundObject;
+    skyposition::SkyPoint PointerSky;
+    bool FDragging = false;
+    QPoint FLastPos;
+
+    // The forms, by their designer names: the window and its six pages.
+    Ui::TForm2 ui;
+    Ui::ImagesPage images;
+    Ui::SunPage sun;
+    Ui::MoonPage moon;
+    Ui::SolSysPage solSys;
+    Ui::SurveysPage surveys;
+    Ui::SkyMapsPage skyMaps;
+
+    PictureControl *Image1 = nullptr;
+    FrameBox *PaintBox1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Center1 = nullptr;
+    QAction *SetCoordinate1 = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    int m_lastNotice = 0;
-    int m_noticeCount = 0;
+    void buildStatusBar();
+    void buildPopupMenu();
+    void wireEvents();
+    void applyLook();
+    void setStatus(int index, const QString &text);
+    void setViewGeometry(const QRect &view);
+    void showInfoLines(const InfoLines &lines);
+    void loadPicture(const QString &fileName);
+    void searchObject(QComboBox *catalogue, QLineEdit *text, NumberBox *ra, NumberBox *dec);
+    int selectedCatalogueIndex() const;
+
+    QLabel *m_statusPanels[7] = {};
+    bool m_clickShown = false; // the press already showed the entry
 };

@@ -6,7 +6,7 @@
 #include "cameraoptics.h"
 #include "optics.h"
 #include "settings.h"
-#include "tform2.h"
+#include "recordingimagewindow.h"
 
 #include <QAction>
 #include <QDialog>
@@ -267,7 +267,7 @@ void TestMainWindow::rowChoiceShowsAndNotifies()
     a2.aperture = 400;
     a2.binning = 1;
     QCOMPARE(CameraOptics.FovXArcmin, computeOptics(a2, 2).fovXArcmin);
-    TForm2 imageWindow;
+    RecordingImageWindow imageWindow;
     form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
     QCOMPARE(imageWindow.noticeCount(), 0);
 
@@ -498,7 +498,7 @@ void TestMainWindow::companionWindows()
     MainWindowFixture f;
     f.writeSensors();
     TForm1 &form = f.open();
-    TForm2 imageWindow;
+    RecordingImageWindow imageWindow;
     QDialog credits, about, update;
     form.setCompanionWindows(&imageWindow, &credits, &about, &update);
     form.show();
@@ -521,7 +521,7 @@ void TestMainWindow::fovButtonAndExit()
     MainWindowFixture f;
     f.writeSensors();
     TForm1 &form = f.open();
-    TForm2 imageWindow;
+    RecordingImageWindow imageWindow;
     form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
     form.show();
     imageWindow.showMinimized();
@@ -556,7 +556,7 @@ void TestMainWindow::updateMenuReloadsAndNotifies()
     MainWindowFixture f;
     f.writeSensors();
     TForm1 &form = f.open();
-    TForm2 imageWindow;
+    RecordingImageWindow imageWindow;
     form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
 
     QVector<sensore> more = fixtureSensors();

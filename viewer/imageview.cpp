@@ -1,0 +1,147 @@
+#include "imageview.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+PictureControl::PictureControl(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Image1"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureControl::setPicture(const QImage &picture)
+{
+    // One pixel format that the painter scales without converting.
+    m_picture = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied
+                    ? picture
+                    : picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                        : QImage::Format_RGB32);
+    update();
+}
+
+void PictureControl::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    // What can be seen: the part of the control inside the scroll box (the
+    // paint region is already clipped to it, the visible region says so
+    // for certain).
+    const QRect target = event->rect() & visibleRegion().boundingRect() & rect();
+    if (target.isEmpty())
+        return;
+    painter.fillRect(target, Qt::black);
+    if (m_picture.isNull())
+        return;
+    const double sx = double(m_picture.width()) / width();
+    const double sy = double(m_picture.height()) / height();
+    const QRectF source(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(target), m_picture, source);
+}
+
+void PictureControl::mousePressEvent(QMouseEvent *event)
+{
+    emit mousePressed(event->button(), event->position().toPoint());
+}
+
+void PictureControl::mouseMoveEvent(QMouseEvent *event)
+{
+    emit mouseMoved(event->position().toPoint());
+}
+
+void PictureControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    emit mouseReleased(event->button(), event->position().toPoint());
+}
+
+void PictureControl::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    emit mouseLeft();
+}
+
+void PictureControl::contextMenuEvent(QContextMenuEvent *event)
+{
+    emit contextMenuAt(event->globalPos());
+}
+
+FrameBox::FrameBox(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PaintBox1"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setOn(false);
+}
+
+void FrameBox::setOn(bool on)
+{
+    m_on = on;
+    setEnabled(on);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !on);
+    if (on)
+        setCursor(Qt::SizeAllCursor);
+    else
+        unsetCursor();
+    update();
+}
+
+void FrameBox::paintEvent(QPaintEvent *)
+{
+    if (!m_on)
+        return;
+    QPainter painter(this);
+    QPen pen(QColor(255, 0, 0));
+    pen.setWidth(2);
+    pen.setStyle(Qt::SolidLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // The corners (1, 1) and (width, height), the outline centred on them.
+    painter.drawRect(QRect(QPoint(1, 1), QPoint(width() - 1, height() - 1)));
+}
+
+void FrameBox::mousePressEvent(QMouseEvent *event)
+{
+    emit mousePressed(event->button(), event->position().toPoint());
+}
+
+void FrameBox::mouseMoveEvent(QMouseEvent *event)
+{
+    emit mouseMoved(event->position().toPoint());
+}
+
+void FrameBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    emit mouseReleased(event->button(), event->position().toPoint());
+}
+
+ImageBox::ImageBox(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("ScrollBox1"));
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    setPalette(dark);
+    Image1 = new PictureControl(this);
+    Image1->setGeometry(0, 0, 742, 742);
+    PaintBox1 = new FrameBox(this);
+    PaintBox1->setGeometry(358, 358, 166, 155);
+    PaintBox1->raise();
+}
+
+void ImageBox::wheelEvent(QWheelEvent *event)
+{
+    // Handled in both directions, also when a size limit stops the step.
+    event->accept();
+    const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    // Touchpads send events without a turn (scroll phases, pixel deltas
+    // only); they are not a step outward.
+    if (delta != 0)
+        emit wheelTurned(delta);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+#include <QWidget>
+
+// The picture area of the image window: the scroll box `ScrollBox1`, which
+// only clips, holding the picture control `Image1` and above it the camera
+// frame `PaintBox1`. The view moves and scales by the controls' geometry,
+// never by scrolling. The window wires the events; these widgets only paint
+// and report.
+
+// `Image1`: shows its picture stretched to its own size. Only the part of
+// the control that can be seen inside the scroll box is painted, from the
+// matching part of the picture, so no scaled copy of the whole picture is
+// ever made whatever the zoom.
+class PictureControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PictureControl(QWidget *parent = nullptr);
+
+    const QImage &picture() const { return m_picture; }
+    void setPicture(const QImage &picture);
+    QSize pictureSize() const { return m_picture.size(); }
+
+signals:
+    void mousePressed(Qt::MouseButton button, QPoint pos);
+    void mouseMoved(QPoint pos);
+    void mouseReleased(Qt::MouseButton button, QPoint pos);
+    void mouseLeft();
+    void contextMenuAt(QPoint globalPos);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    QImage m_picture;
+};
+
+// `PaintBox1`: the camera frame, a red rectangle 2 pixels wide drawn from
+// (1, 1) to its own width and height; transparent inside. Switched off, it
+// draws nothing and lets every press through to the picture below.
+class FrameBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FrameBox(QWidget *parent = nullptr);
+
+    bool isOn() const { return m_on; }
+    void setOn(bool on);
+
+signals:
+    void mousePressed(Qt::MouseButton button, QPoint pos);
+    void mouseMoved(QPoint pos);
+    void mouseReleased(Qt::MouseButton button, QPoint pos);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_on = false;
+};
+
+// `ScrollBox1`: clips its two children and turns the wheel into zoom steps;
+// it never scrolls.
+class ImageBox : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit ImageBox(QWidget *parent = nullptr);
+
+    PictureControl *Image1 = nullptr;
+    FrameBox *PaintBox1 = nullptr;
+
+signals:
+    void wheelTurned(int delta);
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+};

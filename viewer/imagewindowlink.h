@@ -1,0 +1,20 @@
+#pragma once
+
+// What the main window may do with the image window. The program entry
+// hands the image window to the main window through this interface, so the
+// main window's library needs none of the image window's widgets.
+class ImageWindowLink
+{
+public:
+    virtual ~ImageWindowLink() = default;
+
+    // Notice from the main window: 1 the optics changed (CameraOptics has
+    // been written), 2 the picture catalogue changed. Other codes do nothing.
+    virtual void DallaForm1(int i) = 0;
+
+    // "FOV": shows the window, restored and in front.
+    virtual void showImageWindow() = 0;
+
+    // "Exit": closes the window (it is hidden, not destroyed).
+    virtual void closeImageWindow() = 0;
+};

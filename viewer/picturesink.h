@@ -1,0 +1,34 @@
+#pragma once
+
+#include "infolines.h"
+
+#include <QImage>
+
+// What an image source hands the image window for a new picture: the
+// picture, its scale, what it says about sky coordinates and the five info
+// lines. The window then fits the view (unless told not to) and describes
+// the picture (ShowImageInfo). Sources depend on this interface only;
+// tests give them a recording fake.
+struct SourcePicture
+{
+    enum class Sky {
+        Unchanged, // the source says nothing about sky coordinates (Sun, planets)
+        None,      // the picture has none (catalogue, Moon)
+        Centre,    // centreRaDeg/centreDecDeg belong to the picture (surveys, sky maps)
+    };
+
+    QImage picture;
+    double scaleArcsecPerPixel = 1;
+    Sky sky = Sky::Unchanged;
+    double centreRaDeg = 0;
+    double centreDecDeg = 0;
+    InfoLines info;
+    bool fitView = true; // false: keep the view's place, only reshape it (Moon)
+};
+
+class PictureSink
+{
+public:
+    virtual ~PictureSink() = default;
+    virtual void showSourcePicture(const SourcePicture &source) = 0;
+};
