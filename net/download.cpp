@@ -1,7 +1,7 @@
 #include "download.h"
 
 #include "dialogs.h"
-#include "downloadprogress.h"
+#include "downloadobserver.h"
 #include "korvaneerror.h"
 #include "windows1252.h"
 
@@ -19,6 +19,11 @@ namespace {
 
 int g_timeoutMs = 60000;
 constexpr int MaxRedirects = 5;
+// What the client may hold of a body not yet written to its destination:
+// past this it stops reading from the connection until the sink catches up,
+// so a large file never sits in memory.
+constexpr qint64 ReadBufferBytes = 512 * 1024;
+constexpr qint64 CopyBlockBytes = 64 * 1024;
 
 // The outcome of one GET. Either the transfer failed (network, TLS, time-out,
 // cancel, a broken body, a sink that cannot be written) with `errorText`, or
@@ -32,12 +37,26 @@ struct Transfer
 };
 
 // Errors the client derives from an HTTP status of 400 or more; the reply
-// itself arrived complete, so the status rule applies to it.
+// itself arrived complete, so the status rule applies to it. A 407 comes
+// from a server or a proxy alike and is a status like any other.
 bool isStatusError(QNetworkReply::NetworkError error)
 {
     return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
         || error == QNetworkReply::ProtocolInvalidOperationError
+        || error == QNetworkReply::ProxyAuthenticationRequiredError
         || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+// Only the web's two schemes are fetched, first request and redirects alike:
+// anything else (file:, ftp:, data:) would read what no server sent.
+bool isWebScheme(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+QString unsupportedSchemeText(const QUrl &url)
+{
+    return QStringLiteral("Protocol \"%1\" is not supported").arg(url.scheme());
 }
 
 // The target of a redirect reply, empty for any other reply.
@@ -51,20 +70,56 @@ QUrl redirectTarget(const QNetworkReply *reply)
     }
 }
 
+// Tells the installed observer, if any, that a download runs until this
+// goes out of scope; `cancel` is what its Cancel does.
+class ObservedDownload
+{
+public:
+    explicit ObservedDownload(std::function<void()> cancel)
+        : m_observer(downloadObserver())
+    {
+        if (m_observer)
+            m_observer->started(std::move(cancel));
+    }
+    ~ObservedDownload()
+    {
+        if (m_observer)
+            m_observer->finished();
+    }
+    void progressed(qint64 received, qint64 total)
+    {
+        if (m_observer)
+            m_observer->progressed(received, total);
+    }
+    ObservedDownload(const ObservedDownload &) = delete;
+    ObservedDownload &operator=(const ObservedDownload &) = delete;
+
+private:
+    DownloadObserver *m_observer;
+};
+
 // One GET of `url` with a client of its own; the body of the final reply goes
 // into `sink` as it arrives, whatever the status. Runs a local event loop
 // until the reply is complete, the time-out fires or the user cancels.
 //
 // Redirects are followed here rather than by the client: Qt 6.4 following
-// them itself at times sends a request twice. At most five are followed, and
-// never from HTTPS to plain HTTP.
+// them itself at times sends a request twice. At most five are followed,
+// only to http and https, and never from HTTPS to plain HTTP.
 Transfer fetch(const QString &url, QIODevice &sink)
 {
     QNetworkAccessManager manager;
-    DownloadProgress progress;
     QUrl current(url);
+    QNetworkReply *reply = nullptr;
+    bool canceledByUser = false;
+    ObservedDownload observed([&] {
+        canceledByUser = true;
+        if (reply)
+            reply->abort();
+    });
 
     for (int redirects = 0;; ++redirects) {
+        if (!isWebScheme(current))
+            return {true, unsupportedSchemeText(current)};
         QNetworkRequest request(current);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::ManualRedirectPolicy);
@@ -73,32 +128,35 @@ Transfer fetch(const QString &url, QIODevice &sink)
         // message for a failed status shows that phrase.
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
-        QNetworkReply *reply = manager.get(request);
+        reply = manager.get(request);
+        reply->setReadBufferSize(ReadBufferBytes);
         QString sinkError;
-        bool canceledByUser = false;
+        qint64 bodyBytes = 0;
+        // Copies what has arrived to the sink through one fixed block.
         auto drain = [&] {
-            if (!reply->isReadable())
-                return; // aborted
-            const QByteArray chunk = reply->readAll();
-            if (chunk.isEmpty() || !sinkError.isEmpty() || !redirectTarget(reply).isEmpty())
-                return;
-            const qint64 written = sink.write(chunk);
-            if (written != chunk.size()) {
-                // a short write without an error is a full disk or a file-size limit
-                sinkError = written < 0 ? sink.errorString()
-                                        : QStringLiteral("The disk is full or the file is too large.");
-                reply->abort();
+            static char block[CopyBlockBytes];
+            for (;;) {
+                if (!reply->isReadable())
+                    return; // aborted
+                const qint64 got = reply->read(block, CopyBlockBytes);
+                if (got <= 0 || !sinkError.isEmpty() || !redirectTarget(reply).isEmpty())
+                    return;
+                bodyBytes += got;
+                const qint64 written = sink.write(block, got);
+                if (written != got) {
+                    // a short write without an error is a full disk or a file-size limit
+                    sinkError = written < 0 ? sink.errorString()
+                                            : QStringLiteral("The disk is full or the file is too large.");
+                    reply->abort();
+                    return;
+                }
             }
         };
         {
             QEventLoop loop;
             QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
-            QObject::connect(reply, &QNetworkReply::downloadProgress, &progress,
-                             &DownloadProgress::setProgress);
-            QObject::connect(&progress, &DownloadProgress::canceled, reply, [&] {
-                canceledByUser = true;
-                reply->abort();
-            });
+            QObject::connect(reply, &QNetworkReply::downloadProgress, &loop,
+                             [&](qint64 received, qint64 total) { observed.progressed(received, total); });
             QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
             if (!reply->isFinished())
                 loop.exec();
@@ -112,7 +170,11 @@ Transfer fetch(const QString &url, QIODevice &sink)
         const QUrl next = current.resolved(redirectTarget(reply));
         const bool redirect = !redirectTarget(reply).isEmpty();
         const QString errorString = reply->errorString();
+        // The client drops Content-Length for a body it decompresses, so a
+        // length that is there counts the bytes that reach the sink.
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
         delete reply; // with its connections, before another request starts
+        reply = nullptr;
 
         if (!sinkError.isEmpty()) {
             result.failed = true;
@@ -125,6 +187,14 @@ Transfer fetch(const QString &url, QIODevice &sink)
                    && !(isStatusError(error) && result.status != 0 && result.status != 200)) {
             result.failed = true;
             result.errorText = errorString;
+        } else if (!redirect && announced.isValid() && bodyBytes < announced.toLongLong()) {
+            // The client at times reports a connection closed mid-body as
+            // the body's end; the announced length tells.
+            result.failed = true;
+            result.errorText = QStringLiteral("Connection closed before the whole body arrived "
+                                              "(%1 of %2 bytes)")
+                                   .arg(bodyBytes)
+                                   .arg(announced.toLongLong());
         } else if (redirect && redirects == MaxRedirects) {
             result.failed = true;
             result.errorText = QStringLiteral("Too many redirects");

@@ -24,6 +24,7 @@ private slots:
 
 private:
     LoopbackServer m_server;
+    DownloadProgress m_progress;
 };
 
 namespace {
@@ -56,6 +57,7 @@ void TestDownloadProgress::initTestCase()
 {
     QVERIFY(m_server.start());
     m_server.setNoAnswer("/slow");
+    installDownloadObserver(&m_progress);
 }
 
 void TestDownloadProgress::inputIsBlockedAndCancelFailsTheDownload()
