@@ -324,6 +324,21 @@ QImage DownloadGifPicture(const QString &url)
     return image;
 }
 
+QuietDownload DownloadQuietly(const QString &url)
+{
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    const Transfer transfer = fetch(url, body);
+    QuietDownload result;
+    result.transferred = !transfer.failed;
+    result.errorText = transfer.errorText;
+    result.status = transfer.status;
+    result.reason = transfer.reason;
+    if (result.transferred && result.status == 200)
+        result.body = body.data();
+    return result;
+}
+
 namespace download {
 
 void setTimeoutMs(int milliseconds)

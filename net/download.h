@@ -34,6 +34,19 @@ bool DownloadPicture(const QString &url, QImage &picture);
 // decoding error raises KorvaneError to the caller.
 QImage DownloadGifPicture(const QString &url);
 
+// One GET that shows nothing, for a file the server may not have: the body
+// of a 200 reply; the status and reason phrase of another; or, when the
+// transfer itself failed, the error text.
+struct QuietDownload
+{
+    bool transferred = false; // a reply arrived whole
+    int status = 0;
+    QString reason;
+    QString errorText;
+    QByteArray body; // of a 200 reply only
+};
+QuietDownload DownloadQuietly(const QString &url);
+
 namespace download {
 // The time-out of each phase, 60000 ms; tests shorten it.
 void setTimeoutMs(int milliseconds);

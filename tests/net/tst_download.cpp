@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <tuple>
+
 using Script = std::function<void(LoopbackServer &)>;
 Q_DECLARE_METATYPE(Script)
 
@@ -29,6 +31,11 @@ private slots:
     void text();
     void file_data();
     void file();
+    void cutTransferNeverSucceeds_data();
+    void cutTransferNeverSucceeds();
+    void chunkedBodyArrivesWhole();
+    void onlyWebSchemesAreFetched_data();
+    void onlyWebSchemesAreFetched();
     void fullDiskKeepsTheOldFile();
     void missingFolderSendsNoRequest_data();
     void missingFolderSendsNoRequest();
@@ -263,6 +270,142 @@ void TestDownload::file()
              QStringList{"tmp.tif"});
     checkMessage(dialogs, message);
     QCOMPARE(server.requestLines().last(), "GET " + path + " HTTP/1.1");
+}
+
+enum class Routine { Text, File, FileInFolder, Picture, GifPicture };
+Q_DECLARE_METATYPE(Routine)
+
+// A body cut short, against its Content-Length or before the last chunk of a
+// chunked reply, fails every routine with its own prefix and leaves what it
+// was to replace as it was. The client has at times taken such a cut for the
+// body's end, so each case runs many times.
+void TestDownload::cutTransferNeverSucceeds_data()
+{
+    QTest::addColumn<Routine>("routine");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<QString>("prefix"); // of the one message; empty: raised to the caller
+
+    const QList<std::tuple<const char *, Routine, QString>> routines{
+        {"text", Routine::Text, "Error downloading : "},
+        {"file", Routine::File, "Error downloading file: "},
+        {"file in folder", Routine::FileInFolder, "Error downloading : "},
+        {"picture", Routine::Picture, "Error loading image: "},
+        {"gif picture", Routine::GifPicture, ""},
+    };
+    for (const auto &[name, routine, prefix] : routines) {
+        for (const bool tls : {false, true}) {
+            for (const bool chunked : {false, true}) {
+                QTest::addRow("%s, %s, %s", name, tls ? "https" : "http",
+                              chunked ? "chunked cut before the last chunk" : "shorter than Content-Length")
+                    << routine << tls << chunked << prefix;
+            }
+        }
+    }
+}
+
+void TestDownload::cutTransferNeverSucceeds()
+{
+    QFETCH(Routine, routine);
+    QFETCH(bool, tls);
+    QFETCH(bool, chunked);
+    QFETCH(QString, prefix);
+
+    // Every byte of a whole file arrives; only the end of the body is missing.
+    const QByteArray content = routine == Routine::GifPicture ? TinyGif
+                             : routine == Routine::Picture    ? jpegBytes(40, 30)
+                                                              : QByteArray(9000, 'k');
+    LoopbackServer &server = tls ? m_https : m_http;
+    if (chunked)
+        server.setChunked("/cut", content, true);
+    else
+        server.setDropMidBody("/cut", content, content.size() + 5);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("sensor.lst");
+    const QByteArray old("old sensors");
+    writeFile(target, old);
+
+    constexpr int Tries = 25;
+    for (int i = 0; i < Tries; ++i) {
+        ScriptedDialogs dialogs;
+        bool ok = true;
+        QString text = "stale";
+        QImage picture(3, 2, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QImage before = picture;
+        QString raised;
+        switch (routine) {
+        case Routine::Text: ok = DownloadText(server.url("/cut"), text); break;
+        case Routine::File: ok = DownloadFile(server.url("/cut"), target); break;
+        case Routine::FileInFolder: ok = DownloadFile(server.url("/cut"), dir.path(), "sensor.lst"); break;
+        case Routine::Picture: ok = DownloadPicture(server.url("/cut"), picture); break;
+        case Routine::GifPicture:
+            try {
+                picture = DownloadGifPicture(server.url("/cut"));
+            } catch (const KorvaneError &error) {
+                raised = error.message();
+                ok = false;
+            }
+            break;
+        }
+        const QString attempt = QStringLiteral("try %1").arg(i + 1);
+        QVERIFY2(!ok, qPrintable(attempt));
+        if (prefix.isEmpty()) {
+            QVERIFY2(!raised.isEmpty(), qPrintable(attempt));
+            QCOMPARE(dialogs.shown, QStringList());
+        } else {
+            checkMessage(dialogs, prefix + '*');
+        }
+        QCOMPARE(text, routine == Routine::Text ? QString() : QString("stale"));
+        QCOMPARE(picture, before);
+        QCOMPARE(readFile(target), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"sensor.lst"});
+    }
+}
+
+// The counterpart: a chunked reply that ends with its last chunk is whole.
+void TestDownload::chunkedBodyArrivesWhole()
+{
+    const QByteArray body(100000, 'c');
+    m_http.setChunked("/chunked", body);
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+
+    QVERIFY(DownloadFile(m_http.url("/chunked"), dir.filePath("images.lst")));
+
+    QCOMPARE(readFile(dir.filePath("images.lst")), body);
+    QCOMPARE(dialogs.shown, QStringList());
+}
+
+// Only http and https are fetched: a redirect elsewhere fails like a broken
+// transfer, and nothing local is read.
+void TestDownload::onlyWebSchemesAreFetched_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::newRow("file") << QUrl::fromLocalFile(QFINDTESTDATA("tst_download.cpp")).toString();
+    QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/pub/v.txt");
+}
+
+void TestDownload::onlyWebSchemesAreFetched()
+{
+    QFETCH(QString, location);
+    m_http.setRedirect("/elsewhere", 302, location);
+    ScriptedDialogs dialogs;
+    QString text = "stale";
+
+    QVERIFY(!DownloadText(m_http.url("/elsewhere"), text));
+    QCOMPARE(text, QString());
+    checkMessage(dialogs, "Error downloading : *");
+
+    QTemporaryDir dir;
+    writeFile(dir.filePath("v.txt"), "old");
+    QVERIFY(!DownloadFile(m_http.url("/elsewhere"), dir.filePath("v.txt")));
+    QCOMPARE(readFile(dir.filePath("v.txt")), QByteArray("old"));
+
+    // Nor as the first address.
+    QVERIFY(!DownloadText(location, text));
+    QCOMPARE(text, QString());
 }
 
 void TestDownload::fullDiskKeepsTheOldFile()

@@ -8,6 +8,9 @@
 
 #include <optional>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 namespace {
 
 QByteArray readCertFile(const char *name)
@@ -104,6 +107,26 @@ void LoopbackServer::setDropMidBody(const QString &target, const QByteArray &sen
     setReply(target, reply);
 }
 
+void LoopbackServer::setChunked(const QString &target, const QByteArray &body, bool cut)
+{
+    Reply reply;
+    reply.body = body;
+    reply.behaviour = cut ? Reply::ChunkedCut : Reply::Chunked;
+    setReply(target, reply);
+}
+
+// Whether the client on `socketDescriptor` opens with a TLS handshake
+// record. Waits a little for its first byte without taking it: the client
+// runs its own thread, so this short wait holds nothing up.
+static bool opensWithTlsHandshake(qintptr socketDescriptor)
+{
+    pollfd waiting{int(socketDescriptor), POLLIN, 0};
+    if (::poll(&waiting, 1, 5000) <= 0)
+        return false;
+    unsigned char first = 0;
+    return ::recv(int(socketDescriptor), &first, 1, MSG_PEEK) == 1 && first == 0x16;
+}
+
 QSslCertificate LoopbackServer::certificate()
 {
     return QSslCertificate(readCertFile("loopback.crt"), QSsl::Pem);
@@ -134,7 +157,9 @@ void LoopbackServer::untrustTestCertificate()
 void LoopbackServer::incomingConnection(qintptr socketDescriptor)
 {
     QTcpSocket *socket = nullptr;
-    if (m_scheme == Tls) {
+    const bool tls = m_scheme == Tls
+        || (m_scheme == PlainAndTls && opensWithTlsHandshake(socketDescriptor));
+    if (tls) {
         auto *ssl = new QSslSocket(this);
         if (!ssl->setSocketDescriptor(socketDescriptor)) {
             delete ssl;
@@ -205,15 +230,29 @@ void LoopbackServer::answer(QTcpSocket *socket, const QString &target)
     if (reply.behaviour == Reply::NoAnswer)
         return;
 
-    const qint64 length = reply.behaviour == Reply::DropMidBody ? reply.announcedLength
-                                                                : reply.body.size();
+    const bool chunked = reply.behaviour == Reply::Chunked || reply.behaviour == Reply::ChunkedCut;
+    const bool closes = reply.behaviour == Reply::DropMidBody || reply.behaviour == Reply::ChunkedCut;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
     for (const auto &[name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
-    out += reply.body;
+    if (chunked) {
+        out += "Transfer-Encoding: chunked\r\n\r\n";
+        // Chunks of at most 4 KiB; a cut reply stops before the last, empty one.
+        constexpr qsizetype ChunkBytes = 4096;
+        for (qsizetype at = 0; at < reply.body.size(); at += ChunkBytes) {
+            const QByteArray chunk = reply.body.mid(at, ChunkBytes);
+            out += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        }
+        if (reply.behaviour == Reply::Chunked)
+            out += "0\r\n\r\n";
+    } else {
+        const qint64 length = reply.behaviour == Reply::DropMidBody ? reply.announcedLength
+                                                                    : reply.body.size();
+        out += "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
+        out += reply.body;
+    }
     socket->write(out);
-    if (reply.behaviour == Reply::DropMidBody) {
+    if (closes) {
         m_pending.remove(socket);
         socket->disconnectFromHost(); // after the written bytes have gone out
     }

@@ -34,7 +34,10 @@ class LoopbackServer : public QTcpServer
     Q_OBJECT
 
 public:
-    enum Scheme { Plain, Tls };
+    // PlainAndTls serves both on one port, telling a TLS handshake from a
+    // plain request by its first byte (url() then gives http://), as a host
+    // whose http:// and https:// addresses lead to the same server.
+    enum Scheme { Plain, Tls, PlainAndTls };
 
     struct Reply
     {
@@ -42,6 +45,8 @@ public:
             Complete,   // status line, headers, Content-Length, the whole body
             DropMidBody,// announces `announcedLength` bytes, sends `body`, closes
             NoAnswer,   // reads the request and never answers
+            Chunked,    // the body in chunks (Transfer-Encoding: chunked), then the last chunk
+            ChunkedCut, // the body in chunks, then closes before the last chunk
         };
         int status = 200;
         QByteArray reason = "OK";
@@ -72,6 +77,8 @@ public:
     void setRedirectChain(const QString &target, int count, const QString &finalTarget);
     void setNoAnswer(const QString &target);
     void setDropMidBody(const QString &target, const QByteArray &sent, qint64 announcedLength);
+    // A chunked 200 reply of `body`; `cut`: the connection closes before the last chunk.
+    void setChunked(const QString &target, const QByteArray &body, bool cut = false);
 
     // Each request line received, in order ("GET /path?query HTTP/1.1").
     QStringList requestLines() const { return m_requestLines; }
