@@ -8,7 +8,8 @@
 
 #include <optional>
 
-#include <poll.h>
+#include <QSocketNotifier>
+
 #include <sys/socket.h>
 
 namespace {
@@ -115,14 +116,10 @@ void LoopbackServer::setChunked(const QString &target, const QByteArray &body, b
     setReply(target, reply);
 }
 
-// Whether the client on `socketDescriptor` opens with a TLS handshake
-// record. Waits a little for its first byte without taking it: the client
-// runs its own thread, so this short wait holds nothing up.
+// Whether the client on `socketDescriptor`, which has sent something,
+// opens with a TLS handshake record. Looks without taking the byte.
 static bool opensWithTlsHandshake(qintptr socketDescriptor)
 {
-    pollfd waiting{int(socketDescriptor), POLLIN, 0};
-    if (::poll(&waiting, 1, 5000) <= 0)
-        return false;
     unsigned char first = 0;
     return ::recv(int(socketDescriptor), &first, 1, MSG_PEEK) == 1 && first == 0x16;
 }
@@ -156,9 +153,23 @@ void LoopbackServer::untrustTestCertificate()
 
 void LoopbackServer::incomingConnection(qintptr socketDescriptor)
 {
+    if (m_scheme != PlainAndTls) {
+        serve(socketDescriptor, m_scheme == Tls);
+        return;
+    }
+    // Which of the two the client speaks shows in its first byte; the client
+    // may share this thread, so wait for it from the event loop.
+    auto *firstByte = new QSocketNotifier(socketDescriptor, QSocketNotifier::Read, this);
+    connect(firstByte, &QSocketNotifier::activated, this, [this, firstByte, socketDescriptor] {
+        firstByte->setEnabled(false);
+        firstByte->deleteLater();
+        serve(socketDescriptor, opensWithTlsHandshake(socketDescriptor));
+    });
+}
+
+void LoopbackServer::serve(qintptr socketDescriptor, bool tls)
+{
     QTcpSocket *socket = nullptr;
-    const bool tls = m_scheme == Tls
-        || (m_scheme == PlainAndTls && opensWithTlsHandshake(socketDescriptor));
     if (tls) {
         auto *ssl = new QSslSocket(this);
         if (!ssl->setSocketDescriptor(socketDescriptor)) {

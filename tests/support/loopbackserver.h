@@ -94,6 +94,7 @@ protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    void serve(qintptr socketDescriptor, bool tls);
     void readRequests(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const QString &target);
 
