@@ -67,6 +67,7 @@ void DownloadProgress::started(std::function<void()> cancel)
     m_cancel = std::move(cancel);
     m_received = 0;
     m_total = -1;
+    m_sinceUpdate.invalidate();
     qApp->installEventFilter(this);
     m_delay.start();
 }
@@ -75,6 +76,11 @@ void DownloadProgress::progressed(qint64 received, qint64 total)
 {
     m_received = received;
     m_total = total;
+    // A fast transfer reports many times a second; the dialog (whose every
+    // update also runs the event loop) follows ten times a second at most.
+    if (m_sinceUpdate.isValid() && m_sinceUpdate.elapsed() < UpdateIntervalMs)
+        return;
+    m_sinceUpdate.start();
     updateDialog();
 }
 

@@ -2,6 +2,7 @@
 
 #include "downloadobserver.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -24,6 +25,7 @@ public:
     // The dialog's object name, for finding it.
     static constexpr const char *DialogName = "DownloadProgress";
     static constexpr int ShowDelayMs = 500;
+    static constexpr int UpdateIntervalMs = 100;
 
     explicit DownloadProgress(QObject *parent = nullptr);
     ~DownloadProgress() override;
@@ -42,6 +44,7 @@ private:
 
     std::function<void()> m_cancel; // set while a download runs
     QTimer m_delay;
+    QElapsedTimer m_sinceUpdate;
     QPointer<QProgressDialog> m_dialog;
     qint64 m_received = 0;
     qint64 m_total = -1;

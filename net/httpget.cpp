@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr qint64 BlockBytes = 64 * 1024;
+constexpr qint64 BlockBytes = 256 * 1024;
 // Status line and headers together; a server sending more is not one we talk to.
 constexpr qint64 MaxHeaderBytes = 64 * 1024;
 // What the socket may read ahead of us from the connection.
-constexpr qint64 SocketBufferBytes = 256 * 1024;
+constexpr qint64 SocketBufferBytes = 1024 * 1024;
 
 bool isRedirectStatus(int status)
 {
@@ -113,15 +113,26 @@ void HttpGet::sendRequest()
 
 void HttpGet::readAvailable()
 {
-    static char block[BlockBytes];
+    // The observer may run the event loop (a modal progress dialog does),
+    // which can signal more data while a block is still being taken apart;
+    // the loop below reads that too.
+    if (m_reading)
+        return;
+    m_reading = true;
+    if (m_block.isEmpty())
+        m_block.resize(BlockBytes);
+    const qint64 before = m_received;
     while (!m_ended) {
-        const qint64 got = m_socket->read(block, BlockBytes);
+        const qint64 got = m_socket->read(m_block.data(), BlockBytes);
         if (got <= 0)
-            return;
+            break;
         m_timeout.start(m_timeoutMs);
-        if (!consume(block, got))
-            return;
+        if (!consume(m_block.constData(), got))
+            break;
     }
+    m_reading = false;
+    if (m_progress && !m_ended && m_received != before)
+        m_progress(m_received, m_framing == Framing::Length ? m_contentLength : -1);
 }
 
 bool HttpGet::takeLine(const char *&data, qint64 &size, QByteArray &line)
@@ -302,8 +313,6 @@ bool HttpGet::writeBody(const char *data, qint64 size)
         return false;
     }
     m_received += size;
-    if (m_progress)
-        m_progress(m_received, m_framing == Framing::Length ? m_contentLength : -1);
     return true;
 }
 

@@ -82,5 +82,7 @@ private:
     bool m_chunked = false;
     bool m_redirect = false;
     bool m_ended = false;
+    bool m_reading = false;
+    QByteArray m_block; // what one read takes from the connection
     Result m_result;
 };
