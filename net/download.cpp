@@ -12,6 +12,10 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 namespace {
 
 int g_timeoutMs = 60000;
@@ -134,6 +138,41 @@ bool fetchReported(const QString &url, QIODevice &sink, const QString &errorPref
     return true;
 }
 
+// The sink of DownloadFile: writes straight through to the temporary file
+// and, on Linux, starts writing each few megabytes out to disk while the
+// transfer goes on, so the sync before the file replaces its target finds
+// little left to do.
+class StreamedFile : public QIODevice
+{
+public:
+    explicit StreamedFile(QSaveFile &file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 written = m_file.write(data, size);
+        if (written < 0)
+            setErrorString(m_file.errorString());
+#ifdef Q_OS_LINUX
+        constexpr qint64 WritebackBytes = 8 * 1024 * 1024;
+        if (written > 0) {
+            m_unflushed += written;
+            if (m_unflushed >= WritebackBytes) {
+                const qint64 end = m_file.pos();
+                ::sync_file_range(m_file.handle(), end - m_unflushed, m_unflushed, SYNC_FILE_RANGE_WRITE);
+                m_unflushed = 0;
+            }
+        }
+#endif
+        return written;
+    }
+
+private:
+    QSaveFile &m_file;
+    qint64 m_unflushed = 0;
+};
+
 bool downloadToFile(const QString &url, const QString &path, const QString &errorPrefix)
 {
     // The body goes to a temporary file in the target's folder that replaces
@@ -148,7 +187,8 @@ bool downloadToFile(const QString &url, const QString &path, const QString &erro
         dialogs().message(errorPrefix + file.errorString());
         return false;
     }
-    if (!fetchReported(url, file, errorPrefix)) {
+    StreamedFile sink(file);
+    if (!fetchReported(url, sink, errorPrefix)) {
         file.cancelWriting();
         return false;
     }

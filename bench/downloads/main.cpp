@@ -1,8 +1,10 @@
 // Streams a 200 MB file from a loopback web server (python3 -m http.server in
 // a child process) with DownloadFile, and fetches the same URL with
 // `curl -s -o /dev/null` in the same run, alternating. Prints each one's
-// throughput, the ratio to curl and how much this process's peak memory
-// (VmHWM) grew over the downloads. Goals: ratio >= 0.8, growth < 10 MB.
+// throughput, the ratio to curl (of the best times, and the median of the
+// rounds' ratios) and how much this process's peak memory (VmHWM) grew over
+// the downloads. Goals: ratio >= 0.8, growth < 10 MB. DownloadFile's time
+// includes syncing the file to disk before it replaces the target.
 //
 //     build/bench/downloads/bench_downloads [megabytes] [rounds]
 
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -111,6 +114,7 @@ int main(int argc, char *argv[])
     const qint64 peakBefore = peakMemoryKb();
     double bestOurs = 1e9;
     double bestCurl = 1e9;
+    std::vector<double> roundRatios; // curl's time over ours, per round
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -130,6 +134,7 @@ int main(int argc, char *argv[])
         }
         std::printf("round %d: DownloadFile %.0f MB/s, curl %.0f MB/s\n", round + 1,
                     sizeMb / ourSeconds, sizeMb / curlSeconds);
+        roundRatios.push_back(curlSeconds / ourSeconds);
         bestOurs = std::min(bestOurs, ourSeconds);
         bestCurl = std::min(bestCurl, curlSeconds);
     }
@@ -138,8 +143,16 @@ int main(int argc, char *argv[])
     server.waitForFinished();
 
     std::printf("file: %lld MB over loopback, best of %d rounds each\n", megabytes, rounds);
-    std::printf("DownloadFile: %.0f MB/s   curl: %.0f MB/s   ratio: %.2f (goal >= 0.80)\n",
+    // The two of one round ran back to back on the same machine state; the
+    // median of the rounds' ratios is the figure least moved by a busy machine.
+    std::sort(roundRatios.begin(), roundRatios.end());
+    const size_t middle = roundRatios.size() / 2;
+    const double medianRatio = roundRatios.size() % 2
+        ? roundRatios[middle]
+        : (roundRatios[middle - 1] + roundRatios[middle]) / 2;
+    std::printf("DownloadFile: %.0f MB/s   curl: %.0f MB/s   ratio of the best: %.2f\n",
                 sizeMb / bestOurs, sizeMb / bestCurl, bestCurl / bestOurs);
+    std::printf("ratio to curl, median of the rounds: %.2f (goal >= 0.80)\n", medianRatio);
     std::printf("peak memory (VmHWM): %.1f MB before, %.1f MB after, growth %.1f MB (goal < 10)\n",
                 peakBefore / 1024.0, peakAfter / 1024.0, (peakAfter - peakBefore) / 1024.0);
     return 0;
