@@ -8,9 +8,11 @@
 // box (through the dialogs seam) and returns OK: false on any failure, true
 // only at the end of a success.
 //
-// While a request runs the windows take no input but keep painting; after
-// about half a second a progress dialog with Cancel appears. Redirects are
-// followed (at most 5), time-outs are 60 s, TLS certificates are checked.
+// Each request reports to the installed DownloadObserver (the program's
+// progress dialog with Cancel). Redirects are followed (at most 5, only to
+// http and https, never from HTTPS down to HTTP), time-outs are 60 s, TLS
+// certificates are checked, and a body cut short of its Content-Length or
+// of its last chunk is a failed transfer.
 
 // Body decoded as Windows-1252 into `text` (empty on failure).
 // Messages: "Error: " + reason phrase, "Error downloading : " + error text.

@@ -131,7 +131,7 @@ void HttpGet::readAvailable()
             break;
     }
     m_reading = false;
-    if (m_progress && !m_ended && m_received != before)
+    if (m_progress && !m_result.failed && m_received != before)
         m_progress(m_received, m_framing == Framing::Length ? m_contentLength : -1);
 }
 

@@ -1,4 +1,5 @@
 #include "download.h"
+#include "downloadobserver.h"
 #include "filesizelimit.h"
 #include "korvaneerror.h"
 #include "loopbackserver.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <tuple>
@@ -34,6 +36,7 @@ private slots:
     void cutTransferNeverSucceeds_data();
     void cutTransferNeverSucceeds();
     void chunkedBodyArrivesWhole();
+    void observerSeesEachDownloadAndCancels();
     void onlyWebSchemesAreFetched_data();
     void onlyWebSchemesAreFetched();
     void fullDiskKeepsTheOldFile();
@@ -163,6 +166,11 @@ void TestDownload::text_data()
     QTest::newRow("204 is a failure") << "/t/204"
         << Script([](LoopbackServer &s) { s.setReply("/t/204", reply(204, "No Content")); })
         << false << "" << "Error: No Content" << 1;
+    QTest::newRow("407 by the status rule") << "/t/407"
+        << Script([](LoopbackServer &s) {
+               s.setReply("/t/407", reply(407, "Proxy Authentication Required", "<html/>"));
+           })
+        << false << "" << "Error: Proxy Authentication Required" << 1;
     QTest::newRow("server's own reason phrase") << "/t/503"
         << Script([](LoopbackServer &s) { s.setReply("/t/503", reply(503, "Gone Fishing", "x")); })
         << false << "" << "Error: Gone Fishing" << 1;
@@ -376,6 +384,54 @@ void TestDownload::chunkedBodyArrivesWhole()
 
     QCOMPARE(readFile(dir.filePath("images.lst")), body);
     QCOMPARE(dialogs.shown, QStringList());
+}
+
+// What the program's progress dialog relies on, without widgets: one start
+// and one end per download (redirects included), the body's progress with
+// its total, and a cancel that fails the download with the client's text.
+void TestDownload::observerSeesEachDownloadAndCancels()
+{
+    struct Recorder : DownloadObserver
+    {
+        QStringList events;
+        qint64 lastReceived = -1;
+        qint64 lastTotal = 0;
+        bool cancelOnProgress = false;
+        std::function<void()> cancel;
+        void started(std::function<void()> c) override
+        {
+            events << "started";
+            cancel = std::move(c);
+        }
+        void progressed(qint64 received, qint64 total) override
+        {
+            lastReceived = received;
+            lastTotal = total;
+            if (cancelOnProgress && received > 0)
+                cancel();
+        }
+        void finished() override { events << "finished"; }
+    } recorder;
+    DownloadObserver *previous = installDownloadObserver(&recorder);
+    const auto restore = qScopeGuard([previous] { installDownloadObserver(previous); });
+    const QByteArray body(300000, 'p');
+    m_https.setBody("/observed", body);
+    m_https.setRedirect("/observed-moved", 302, "/observed");
+    ScriptedDialogs dialogs;
+    QString text;
+
+    QVERIFY(DownloadText(m_https.url("/observed-moved"), text));
+    QCOMPARE(recorder.events, QStringList({"started", "finished"}));
+    QCOMPARE(recorder.lastReceived, qint64(body.size()));
+    QCOMPARE(recorder.lastTotal, qint64(body.size()));
+
+    m_http.setChunked("/observed-chunked", body);
+    recorder.cancelOnProgress = true;
+    QVERIFY(!DownloadText(m_http.url("/observed-chunked"), text));
+    QCOMPARE(recorder.events, QStringList({"started", "finished", "started", "finished"}));
+    QCOMPARE(recorder.lastTotal, qint64(-1));
+    QCOMPARE(dialogs.shown, QStringList{"message: Error downloading : Operation canceled"});
+    QCOMPARE(text, QString());
 }
 
 // Only http and https are fetched: a redirect elsewhere fails like a broken
