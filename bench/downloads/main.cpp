@@ -4,7 +4,8 @@
 // throughput, the ratio to curl (of the best times, and the median of the
 // rounds' ratios) and how much this process's peak memory (VmHWM) grew over
 // the downloads. Goals: ratio >= 0.8, growth < 10 MB. DownloadFile's time
-// includes syncing the file to disk before it replaces the target.
+// includes syncing the file to disk before it replaces the target, so a
+// second baseline, curl writing the file and syncing it, is printed too.
 //
 //     build/bench/downloads/bench_downloads [megabytes] [rounds]
 
@@ -114,7 +115,9 @@ int main(int argc, char *argv[])
     const qint64 peakBefore = peakMemoryKb();
     double bestOurs = 1e9;
     double bestCurl = 1e9;
+    double bestCurlToDisk = 1e9;
     std::vector<double> roundRatios; // curl's time over ours, per round
+    std::vector<double> diskRatios;  // the same against curl writing a synced file
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -125,6 +128,15 @@ int main(int argc, char *argv[])
             return 1;
         }
 
+        // A second baseline that does what DownloadFile does with the body:
+        // into a file, synced to disk.
+        const QString curlTarget = saved.filePath(QStringLiteral("curl.bin"));
+        timer.restart();
+        QProcess::execute(QStringLiteral("sh"), {"-c", "curl -s -o \"$1\" \"$2\" && sync -d \"$1\"", "sh",
+                                                 curlTarget, url});
+        const double curlToDiskSeconds = timer.nsecsElapsed() / 1e9;
+        QFile::remove(curlTarget);
+
         timer.restart();
         const bool ok = DownloadFile(url, target);
         const double ourSeconds = timer.nsecsElapsed() / 1e9;
@@ -132,8 +144,10 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "DownloadFile failed\n");
             return 1;
         }
-        std::printf("round %d: DownloadFile %.0f MB/s, curl %.0f MB/s\n", round + 1,
-                    sizeMb / ourSeconds, sizeMb / curlSeconds);
+        std::printf("round %d: DownloadFile %.0f MB/s, curl %.0f MB/s, curl to a synced file %.0f MB/s\n",
+                    round + 1, sizeMb / ourSeconds, sizeMb / curlSeconds, sizeMb / curlToDiskSeconds);
+        diskRatios.push_back(curlToDiskSeconds / ourSeconds);
+        bestCurlToDisk = std::min(bestCurlToDisk, curlToDiskSeconds);
         roundRatios.push_back(curlSeconds / ourSeconds);
         bestOurs = std::min(bestOurs, ourSeconds);
         bestCurl = std::min(bestCurl, curlSeconds);
@@ -145,14 +159,17 @@ int main(int argc, char *argv[])
     std::printf("file: %lld MB over loopback, best of %d rounds each\n", megabytes, rounds);
     // The two of one round ran back to back on the same machine state; the
     // median of the rounds' ratios is the figure least moved by a busy machine.
-    std::sort(roundRatios.begin(), roundRatios.end());
-    const size_t middle = roundRatios.size() / 2;
-    const double medianRatio = roundRatios.size() % 2
-        ? roundRatios[middle]
-        : (roundRatios[middle - 1] + roundRatios[middle]) / 2;
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    };
+    const double medianRatio = median(roundRatios);
     std::printf("DownloadFile: %.0f MB/s   curl: %.0f MB/s   ratio of the best: %.2f\n",
                 sizeMb / bestOurs, sizeMb / bestCurl, bestCurl / bestOurs);
     std::printf("ratio to curl, median of the rounds: %.2f (goal >= 0.80)\n", medianRatio);
+    std::printf("against curl into a synced file: %.0f MB/s, ratio of the best %.2f, median %.2f\n",
+                sizeMb / bestCurlToDisk, bestCurlToDisk / bestOurs, median(diskRatios));
     std::printf("peak memory (VmHWM): %.1f MB before, %.1f MB after, growth %.1f MB (goal < 10)\n",
                 peakBefore / 1024.0, peakAfter / 1024.0, (peakAfter - peakBefore) / 1024.0);
     return 0;
