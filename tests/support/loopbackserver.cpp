@@ -5,6 +5,9 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 #include <optional>
 
@@ -105,6 +108,16 @@ void LoopbackServer::setDropMidBody(const QString &target, const QByteArray &sen
     reply.body = sent;
     reply.behaviour = Reply::DropMidBody;
     reply.announcedLength = announcedLength;
+    setReply(target, reply);
+}
+
+void LoopbackServer::setTrickle(const QString &target, const QByteArray &body, int pieces, int intervalMs)
+{
+    Reply reply;
+    reply.body = body;
+    reply.behaviour = Reply::Trickle;
+    reply.pieces = qMax(1, pieces);
+    reply.intervalMs = intervalMs;
     setReply(target, reply);
 }
 
@@ -260,9 +273,23 @@ void LoopbackServer::answer(QTcpSocket *socket, const QString &target)
         const qint64 length = reply.behaviour == Reply::DropMidBody ? reply.announcedLength
                                                                     : reply.body.size();
         out += "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
-        out += reply.body;
+        if (reply.behaviour != Reply::Trickle)
+            out += reply.body;
     }
     socket->write(out);
+    if (reply.behaviour == Reply::Trickle) {
+        // One piece per tick while the connection lasts.
+        const qsizetype pieceBytes = (reply.body.size() + reply.pieces - 1) / reply.pieces;
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = reply.body, pieceBytes] {
+            socket->write(body.mid(*sent, pieceBytes));
+            *sent += pieceBytes;
+            if (*sent >= body.size())
+                timer->stop();
+        });
+        timer->start(reply.intervalMs);
+    }
     if (closes) {
         m_pending.remove(socket);
         socket->disconnectFromHost(); // after the written bytes have gone out

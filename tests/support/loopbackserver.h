@@ -47,6 +47,7 @@ public:
             NoAnswer,   // reads the request and never answers
             Chunked,    // the body in chunks (Transfer-Encoding: chunked), then the last chunk
             ChunkedCut, // the body in chunks, then closes before the last chunk
+            Trickle,    // Content-Length, then the body in `pieces` spaced `intervalMs` apart
         };
         int status = 200;
         QByteArray reason = "OK";
@@ -54,6 +55,8 @@ public:
         QByteArray body;
         Behaviour behaviour = Complete;
         qint64 announcedLength = -1; // DropMidBody: the Content-Length sent
+        int pieces = 1;              // Trickle
+        int intervalMs = 0;          // Trickle
     };
 
     explicit LoopbackServer(Scheme scheme = Plain, QObject *parent = nullptr);
@@ -77,6 +80,8 @@ public:
     void setRedirectChain(const QString &target, int count, const QString &finalTarget);
     void setNoAnswer(const QString &target);
     void setDropMidBody(const QString &target, const QByteArray &sent, qint64 announcedLength);
+    // A 200 reply whose body arrives slowly, in `pieces` parts `intervalMs` apart.
+    void setTrickle(const QString &target, const QByteArray &body, int pieces, int intervalMs);
     // A chunked 200 reply of `body`; `cut`: the connection closes before the last chunk.
     void setChunked(const QString &target, const QByteArray &body, bool cut = false);
 
