@@ -236,6 +236,7 @@ bool HttpGet::consume(const char *data, qint64 size)
                 }
                 m_chunkLeft = chunk;
                 m_state = chunk == 0 ? State::Trailer : State::ChunkData;
+                m_headerBytes = 0; // the limit is for one chunk's framing, not the body's
             }
             break;
         case State::ChunkData: {
@@ -253,6 +254,7 @@ bool HttpGet::consume(const char *data, qint64 size)
             if (!takeLine(data, size, line))
                 break;
             m_state = State::ChunkSize;
+            m_headerBytes = 0;
             break;
         case State::Trailer:
             if (!takeLine(data, size, line))

@@ -372,17 +372,26 @@ void TestDownload::cutTransferNeverSucceeds()
     }
 }
 
-// The counterpart: a chunked reply that ends with its last chunk is whole.
+// The counterpart: a chunked reply that ends with its last chunk is whole,
+// in large chunks or in a great many tiny ones.
 void TestDownload::chunkedBodyArrivesWhole()
 {
-    const QByteArray body(100000, 'c');
+    QByteArray body(100000, 'c');
+    for (int i = 0; i < body.size(); i += 7)
+        body[i] = char('0' + i % 10);
+    LoopbackServer::Reply inBytes;
+    inBytes.body = body;
+    inBytes.behaviour = LoopbackServer::Reply::Chunked;
+    inBytes.chunkBytes = 1;
     m_http.setChunked("/chunked", body);
+    m_http.setReply("/chunked-bytes", inBytes);
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
 
     QVERIFY(DownloadFile(m_http.url("/chunked"), dir.filePath("images.lst")));
-
     QCOMPARE(readFile(dir.filePath("images.lst")), body);
+    QVERIFY(DownloadFile(m_http.url("/chunked-bytes"), dir.filePath("sensor.lst")));
+    QCOMPARE(readFile(dir.filePath("sensor.lst")), body);
     QCOMPARE(dialogs.shown, QStringList());
 }
 

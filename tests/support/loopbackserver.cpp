@@ -261,10 +261,10 @@ void LoopbackServer::answer(QTcpSocket *socket, const QString &target)
         out += name + ": " + value + "\r\n";
     if (chunked) {
         out += "Transfer-Encoding: chunked\r\n\r\n";
-        // Chunks of at most 4 KiB; a cut reply stops before the last, empty one.
-        constexpr qsizetype ChunkBytes = 4096;
-        for (qsizetype at = 0; at < reply.body.size(); at += ChunkBytes) {
-            const QByteArray chunk = reply.body.mid(at, ChunkBytes);
+        // A cut reply stops before the last, empty chunk.
+        const qsizetype chunkBytes = qMax(1, reply.chunkBytes);
+        for (qsizetype at = 0; at < reply.body.size(); at += chunkBytes) {
+            const QByteArray chunk = reply.body.mid(at, chunkBytes);
             out += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
         }
         if (reply.behaviour == Reply::Chunked)

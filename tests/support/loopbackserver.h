@@ -56,6 +56,7 @@ public:
         Behaviour behaviour = Complete;
         qint64 announcedLength = -1; // DropMidBody: the Content-Length sent
         int pieces = 1;              // Trickle
+        int chunkBytes = 4096;       // Chunked, ChunkedCut: the size of each chunk
         int intervalMs = 0;          // Trickle
     };
 
