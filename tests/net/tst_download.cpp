@@ -244,6 +244,10 @@ void TestDownload::file_data()
 
     QTest::newRow("200 replaces") << false << reply(200, "OK", big) << true << "";
     QTest::newRow("200 empty body") << false << reply(200, "OK") << true << "";
+    QByteArray large(8 * 1024 * 1024, 'L');
+    for (int i = 0; i < large.size(); i += 4093)
+        large[i] = char(i % 251);
+    QTest::newRow("200 larger than every buffer") << false << reply(200, "OK", large) << true << "";
     QTest::newRow("404 keeps the old file") << false << reply(404, "Not Found", "<html/>") << false
                                             << "Error: Not Found";
     QTest::newRow("dropped mid-body keeps the old file")
