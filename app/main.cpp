@@ -1,4 +1,5 @@
 #include "applicationstyle.h"
+#include "downloadprogress.h"
 #include "korvaneapplication.h"
 #include "qtdialogs.h"
 #include "settings.h"
@@ -19,6 +20,9 @@ int main(int argc, char *argv[])
     KorvaneApplication app(argc, argv);
     QtDialogs qtDialogs;
     installDialogs(&qtDialogs);
+    // What the user sees while a download runs.
+    DownloadProgress downloadProgress;
+    installDownloadObserver(&downloadProgress);
     const QString programFolder = QCoreApplication::applicationDirPath();
 
     try {

@@ -1,20 +1,21 @@
 #include "download.h"
 
 #include "dialogs.h"
-#include "downloadprogress.h"
+#include "downloadobserver.h"
+#include "httpget.h"
 #include "korvaneerror.h"
 #include "savefile.h"
 #include "windows1252.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QEventLoop>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QUrl>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr int MaxRedirects = 5;
 
 // The outcome of one GET. Either the transfer failed (network, TLS, time-out,
 // cancel, a broken body, a sink that cannot be written) with `errorText`, or
-// a reply arrived whose status decides.
+// a reply arrived whole and its status decides.
 struct Transfer
 {
     bool failed = false;
@@ -32,112 +33,74 @@ struct Transfer
     QString reason;
 };
 
-// Errors the client derives from an HTTP status of 400 or more; the reply
-// itself arrived complete, so the status rule applies to it.
-bool isStatusError(QNetworkReply::NetworkError error)
+// Only the web's two schemes are fetched, first request and redirects alike:
+// anything else (file:, ftp:, data:) would read what no server sent.
+bool isWebScheme(const QUrl &url)
 {
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-        || error == QNetworkReply::ProtocolInvalidOperationError
-        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
-// The target of a redirect reply, empty for any other reply.
-QUrl redirectTarget(const QNetworkReply *reply)
+// Tells the installed observer, if any, that a download runs until this
+// goes out of scope; `cancel` is what its Cancel does.
+class ObservedDownload
 {
-    switch (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()) {
-    case 301: case 302: case 303: case 307: case 308:
-        return reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-    default:
-        return {};
+public:
+    explicit ObservedDownload(std::function<void()> cancel)
+        : m_observer(downloadObserver())
+    {
+        if (m_observer)
+            m_observer->started(std::move(cancel));
     }
-}
+    ~ObservedDownload()
+    {
+        if (m_observer)
+            m_observer->finished();
+    }
+    void progressed(qint64 received, qint64 total)
+    {
+        if (m_observer)
+            m_observer->progressed(received, total);
+    }
+    ObservedDownload(const ObservedDownload &) = delete;
+    ObservedDownload &operator=(const ObservedDownload &) = delete;
 
-// One GET of `url` with a client of its own; the body of the final reply goes
-// into `sink` as it arrives, whatever the status. Runs a local event loop
-// until the reply is complete, the time-out fires or the user cancels.
+private:
+    DownloadObserver *m_observer;
+};
+
+// One GET of `url`; the body of the final reply goes into `sink` as it
+// arrives, whatever the status. Blocks in a local event loop until the reply
+// is complete, the time-out fires or the user cancels.
 //
-// Redirects are followed here rather than by the client: Qt 6.4 following
-// them itself at times sends a request twice. At most five are followed, and
-// never from HTTPS to plain HTTP.
+// At most five redirects are followed, only to http and https, and never
+// from HTTPS to plain HTTP; the status of the last reply decides.
 Transfer fetch(const QString &url, QIODevice &sink)
 {
-    QNetworkAccessManager manager;
-    DownloadProgress progress;
     QUrl current(url);
+    HttpGet *running = nullptr;
+    ObservedDownload observed([&] {
+        if (running)
+            running->cancel();
+    });
 
     for (int redirects = 0;; ++redirects) {
-        QNetworkRequest request(current);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::ManualRedirectPolicy);
-        request.setTransferTimeout(g_timeoutMs);
-        // HTTP/1.1 only: an HTTP/2 reply has no reason phrase, and the
-        // message for a failed status shows that phrase.
-        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        if (!isWebScheme(current) || current.host().isEmpty())
+            return {true, QStringLiteral("Protocol \"%1\" is not supported").arg(current.scheme())};
+        HttpGet get(current, sink, g_timeoutMs,
+                    [&](qint64 received, qint64 total) { observed.progressed(received, total); });
+        running = &get;
+        const HttpGet::Result reply = get.run();
+        running = nullptr;
 
-        QNetworkReply *reply = manager.get(request);
-        QString sinkError;
-        bool canceledByUser = false;
-        auto drain = [&] {
-            if (!reply->isReadable())
-                return; // aborted
-            const QByteArray chunk = reply->readAll();
-            if (chunk.isEmpty() || !sinkError.isEmpty() || !redirectTarget(reply).isEmpty())
-                return;
-            const qint64 written = sink.write(chunk);
-            if (written != chunk.size()) {
-                // a short write without an error is a full disk or a file-size limit
-                sinkError = written < 0 ? sink.errorString()
-                                        : QStringLiteral("The disk is full or the file is too large.");
-                reply->abort();
-            }
-        };
-        {
-            QEventLoop loop;
-            QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
-            QObject::connect(reply, &QNetworkReply::downloadProgress, &progress,
-                             &DownloadProgress::setProgress);
-            QObject::connect(&progress, &DownloadProgress::canceled, reply, [&] {
-                canceledByUser = true;
-                reply->abort();
-            });
-            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            if (!reply->isFinished())
-                loop.exec();
-        }
-        drain();
-
-        Transfer result;
-        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        result.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        const QNetworkReply::NetworkError error = reply->error();
-        const QUrl next = current.resolved(redirectTarget(reply));
-        const bool redirect = !redirectTarget(reply).isEmpty();
-        const QString errorString = reply->errorString();
-        delete reply; // with its connections, before another request starts
-
-        if (!sinkError.isEmpty()) {
-            result.failed = true;
-            result.errorText = sinkError;
-        } else if (error == QNetworkReply::OperationCanceledError && !canceledByUser) {
-            // Qt reports its transfer time-out as a cancel; say what happened.
-            result.failed = true;
-            result.errorText = QStringLiteral("Operation timed out");
-        } else if (error != QNetworkReply::NoError
-                   && !(isStatusError(error) && result.status != 0 && result.status != 200)) {
-            result.failed = true;
-            result.errorText = errorString;
-        } else if (redirect && redirects == MaxRedirects) {
-            result.failed = true;
-            result.errorText = QStringLiteral("Too many redirects");
-        } else if (redirect && current.scheme() == QLatin1String("https")
-                   && next.scheme() != QLatin1String("https")) {
-            result.failed = true;
-            result.errorText = QStringLiteral("Insecure redirect");
-        } else if (redirect) {
-            current = next;
-            continue;
-        }
-        return result;
+        Transfer result{reply.failed, reply.errorText, reply.status, reply.reason};
+        if (reply.failed || reply.location.isEmpty())
+            return result;
+        const QUrl next = current.resolved(QUrl::fromEncoded(reply.location));
+        if (redirects == MaxRedirects)
+            return {true, QStringLiteral("Too many redirects")};
+        if (current.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https"))
+            return {true, QStringLiteral("Insecure redirect")};
+        current = next;
     }
 }
 
@@ -176,6 +139,41 @@ bool fetchReported(const QString &url, QIODevice &sink, const QString &errorPref
     return true;
 }
 
+// The sink of DownloadFile: writes straight through to the temporary file
+// and, on Linux, starts writing each few megabytes out to disk while the
+// transfer goes on, so the sync before the file replaces its target finds
+// little left to do.
+class StreamedFile : public QIODevice
+{
+public:
+    explicit StreamedFile(QSaveFile &file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 written = m_file.write(data, size);
+        if (written < 0)
+            setErrorString(m_file.errorString());
+#ifdef Q_OS_LINUX
+        constexpr qint64 WritebackBytes = 8 * 1024 * 1024;
+        if (written > 0) {
+            m_unflushed += written;
+            if (m_unflushed >= WritebackBytes) {
+                const qint64 end = m_file.pos();
+                ::sync_file_range(m_file.handle(), end - m_unflushed, m_unflushed, SYNC_FILE_RANGE_WRITE);
+                m_unflushed = 0;
+            }
+        }
+#endif
+        return written;
+    }
+
+private:
+    QSaveFile &m_file;
+    qint64 m_unflushed = 0;
+};
+
 bool downloadToFile(const QString &url, const QString &path, const QString &errorPrefix)
 {
     // The body goes to a temporary file in the target's folder that replaces
@@ -191,7 +189,8 @@ bool downloadToFile(const QString &url, const QString &path, const QString &erro
         dialogs().message(errorPrefix + file.errorString());
         return false;
     }
-    if (!fetchReported(url, file, errorPrefix)) {
+    StreamedFile sink(file);
+    if (!fetchReported(url, sink, errorPrefix)) {
         file.cancelWriting();
         return false;
     }
@@ -254,6 +253,21 @@ QImage DownloadGifPicture(const QString &url)
     if (image.isNull())
         throw KorvaneError(errorText);
     return image;
+}
+
+QuietDownload DownloadQuietly(const QString &url)
+{
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    const Transfer transfer = fetch(url, body);
+    QuietDownload result;
+    result.transferred = !transfer.failed;
+    result.errorText = transfer.errorText;
+    result.status = transfer.status;
+    result.reason = transfer.reason;
+    if (result.transferred && result.status == 200)
+        result.body = body.data();
+    return result;
 }
 
 namespace download {

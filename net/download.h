@@ -8,9 +8,11 @@
 // box (through the dialogs seam) and returns OK: false on any failure, true
 // only at the end of a success.
 //
-// While a request runs the windows take no input but keep painting; after
-// about half a second a progress dialog with Cancel appears. Redirects are
-// followed (at most 5), time-outs are 60 s, TLS certificates are checked.
+// Each request reports to the installed DownloadObserver (the program's
+// progress dialog with Cancel). Redirects are followed (at most 5, only to
+// http and https, never from HTTPS down to HTTP), time-outs are 60 s, TLS
+// certificates are checked, and a body cut short of its Content-Length or
+// of its last chunk is a failed transfer.
 
 // Body decoded as Windows-1252 into `text` (empty on failure).
 // Messages: "Error: " + reason phrase, "Error downloading : " + error text.
@@ -33,6 +35,19 @@ bool DownloadPicture(const QString &url, QImage &picture);
 // Body decoded as GIF whatever the status. Shows nothing: a network or
 // decoding error raises KorvaneError to the caller.
 QImage DownloadGifPicture(const QString &url);
+
+// One GET that shows nothing, for a file the server may not have: the body
+// of a 200 reply; the status and reason phrase of another; or, when the
+// transfer itself failed, the error text.
+struct QuietDownload
+{
+    bool transferred = false; // a reply arrived whole
+    int status = 0;
+    QString reason;
+    QString errorText;
+    QByteArray body; // of a 200 reply only
+};
+QuietDownload DownloadQuietly(const QString &url);
 
 namespace download {
 // The time-out of each phase, 60000 ms; tests shorten it.

@@ -51,29 +51,45 @@ bool isUserInput(const QEvent *event)
 DownloadProgress::DownloadProgress(QObject *parent)
     : QObject(parent)
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return;
-    m_active = true;
-    qApp->installEventFilter(this);
     m_delay.setSingleShot(true);
     m_delay.setInterval(ShowDelayMs);
     connect(&m_delay, &QTimer::timeout, this, &DownloadProgress::showDialog);
-    m_delay.start();
 }
 
 DownloadProgress::~DownloadProgress()
 {
-    if (!m_active)
-        return;
-    qApp->removeEventFilter(this);
-    delete m_dialog.data();
+    if (m_cancel)
+        finished();
 }
 
-void DownloadProgress::setProgress(qint64 received, qint64 total)
+void DownloadProgress::started(std::function<void()> cancel)
+{
+    m_cancel = std::move(cancel);
+    m_received = 0;
+    m_total = -1;
+    m_sinceUpdate.invalidate();
+    qApp->installEventFilter(this);
+    m_delay.start();
+}
+
+void DownloadProgress::progressed(qint64 received, qint64 total)
 {
     m_received = received;
     m_total = total;
+    // A fast transfer reports many times a second; the dialog (whose every
+    // update also runs the event loop) follows ten times a second at most.
+    if (m_sinceUpdate.isValid() && m_sinceUpdate.elapsed() < UpdateIntervalMs)
+        return;
+    m_sinceUpdate.start();
     updateDialog();
+}
+
+void DownloadProgress::finished()
+{
+    m_cancel = nullptr;
+    m_delay.stop();
+    qApp->removeEventFilter(this);
+    delete m_dialog.data();
 }
 
 void DownloadProgress::showDialog()
@@ -86,7 +102,10 @@ void DownloadProgress::showDialog()
     dialog->setAutoClose(false);
     dialog->setMinimumDuration(0);
     dialog->setCancelButtonText(QStringLiteral("Cancel"));
-    connect(dialog, &QProgressDialog::canceled, this, &DownloadProgress::canceled);
+    connect(dialog, &QProgressDialog::canceled, this, [this] {
+        if (m_cancel)
+            m_cancel();
+    });
     m_dialog = dialog;
     updateDialog();
     dialog->show();

@@ -5,10 +5,12 @@
 #include "guarded.h"
 #include "infowindowlook.h"
 #include "korvaneerror.h"
+#include "releasedigest.h"
 #include "richtextview.h"
 #include "settings.h"
 #include "versioncheck.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -32,10 +34,17 @@ QPushButton:disabled { color: #808080; background-color: #2b2b2b; border-color: 
 QTextBrowser { color: #e6e6e6; background-color: #1e1e1e; border: 1px solid #404040; }
 )";
 
+// v.txt and the archive come over plain HTTP.
 QString updateServerUrl(const QString &path)
 {
-    // The update server speaks plain HTTP only.
     return "http://" + settings().updateServer + "/Korvane/" + path;
+}
+
+// The archive's digest comes from the same server over HTTPS, so what
+// vouches for the archive cannot be changed on the way along with it.
+QString updateServerSecureUrl(const QString &path)
+{
+    return "https://" + settings().updateServer + "/Korvane/" + path;
 }
 
 } // namespace
@@ -148,8 +157,14 @@ void TKorvaneUpdate::Button1Click()
         dialogs().message("Path not Valid");
         return;
     }
-    // The archive is only saved into the chosen folder; nothing opens or runs it.
-    if (DownloadFile(updateServerUrl(ReleaseArchiveName), *folder, ReleaseArchiveName))
+    // The archive is only saved into the chosen folder; nothing opens or runs
+    // it. A server that publishes its digest gets it checked; a mismatch
+    // removes the saved file.
+    const bool saved = DownloadFile(updateServerUrl(ReleaseArchiveName), *folder, ReleaseArchiveName)
+        && CheckReleaseArchive(updateServerSecureUrl(ReleaseArchiveName + ".sha256"),
+                               QDir(*folder).filePath(ReleaseArchiveName))
+            != ArchiveCheck::Failed;
+    if (saved)
         dialogs().message("New version Downloaded\r\n       Enjoy !!");
     else
         dialogs().message("Some problem Occurred when trying to Download new Version.");

@@ -1,4 +1,5 @@
 #include "download.h"
+#include "downloadobserver.h"
 #include "filesizelimit.h"
 #include "korvaneerror.h"
 #include "loopbackserver.h"
@@ -10,7 +11,10 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <tuple>
 
 using Script = std::function<void(LoopbackServer &)>;
 Q_DECLARE_METATYPE(Script)
@@ -30,6 +34,12 @@ private slots:
     void text();
     void file_data();
     void file();
+    void cutTransferNeverSucceeds_data();
+    void cutTransferNeverSucceeds();
+    void chunkedBodyArrivesWhole();
+    void observerSeesEachDownloadAndCancels();
+    void onlyWebSchemesAreFetched_data();
+    void onlyWebSchemesAreFetched();
     void fullDiskKeepsTheOldFile();
     void missingFolderSendsNoRequest_data();
     void missingFolderSendsNoRequest();
@@ -157,6 +167,11 @@ void TestDownload::text_data()
     QTest::newRow("204 is a failure") << "/t/204"
         << Script([](LoopbackServer &s) { s.setReply("/t/204", reply(204, "No Content")); })
         << false << "" << "Error: No Content" << 1;
+    QTest::newRow("407 by the status rule") << "/t/407"
+        << Script([](LoopbackServer &s) {
+               s.setReply("/t/407", reply(407, "Proxy Authentication Required", "<html/>"));
+           })
+        << false << "" << "Error: Proxy Authentication Required" << 1;
     QTest::newRow("server's own reason phrase") << "/t/503"
         << Script([](LoopbackServer &s) { s.setReply("/t/503", reply(503, "Gone Fishing", "x")); })
         << false << "" << "Error: Gone Fishing" << 1;
@@ -230,6 +245,10 @@ void TestDownload::file_data()
 
     QTest::newRow("200 replaces") << false << reply(200, "OK", big) << true << "";
     QTest::newRow("200 empty body") << false << reply(200, "OK") << true << "";
+    QByteArray large(8 * 1024 * 1024, 'L');
+    for (int i = 0; i < large.size(); i += 4093)
+        large[i] = char(i % 251);
+    QTest::newRow("200 larger than every buffer") << false << reply(200, "OK", large) << true << "";
     QTest::newRow("404 keeps the old file") << false << reply(404, "Not Found", "<html/>") << false
                                             << "Error: Not Found";
     QTest::newRow("dropped mid-body keeps the old file")
@@ -264,6 +283,199 @@ void TestDownload::file()
              QStringList{"tmp.tif"});
     checkMessage(dialogs, message);
     QCOMPARE(server.requestLines().last(), "GET " + path + " HTTP/1.1");
+}
+
+enum class Routine { Text, File, FileInFolder, Picture, GifPicture };
+Q_DECLARE_METATYPE(Routine)
+
+// A body cut short, against its Content-Length or before the last chunk of a
+// chunked reply, fails every routine with its own prefix and leaves what it
+// was to replace as it was. The client has at times taken such a cut for the
+// body's end, so each case runs many times.
+void TestDownload::cutTransferNeverSucceeds_data()
+{
+    QTest::addColumn<Routine>("routine");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<QString>("prefix"); // of the one message; empty: raised to the caller
+
+    const QList<std::tuple<const char *, Routine, QString>> routines{
+        {"text", Routine::Text, "Error downloading : "},
+        {"file", Routine::File, "Error downloading file: "},
+        {"file in folder", Routine::FileInFolder, "Error downloading : "},
+        {"picture", Routine::Picture, "Error loading image: "},
+        {"gif picture", Routine::GifPicture, ""},
+    };
+    for (const auto &[name, routine, prefix] : routines) {
+        for (const bool tls : {false, true}) {
+            for (const bool chunked : {false, true}) {
+                QTest::addRow("%s, %s, %s", name, tls ? "https" : "http",
+                              chunked ? "chunked cut before the last chunk" : "shorter than Content-Length")
+                    << routine << tls << chunked << prefix;
+            }
+        }
+    }
+}
+
+void TestDownload::cutTransferNeverSucceeds()
+{
+    QFETCH(Routine, routine);
+    QFETCH(bool, tls);
+    QFETCH(bool, chunked);
+    QFETCH(QString, prefix);
+
+    // Every byte of a whole file arrives; only the end of the body is missing.
+    const QByteArray content = routine == Routine::GifPicture ? TinyGif
+                             : routine == Routine::Picture    ? jpegBytes(40, 30)
+                                                              : QByteArray(9000, 'k');
+    LoopbackServer &server = tls ? m_https : m_http;
+    if (chunked)
+        server.setChunked("/cut", content, true);
+    else
+        server.setDropMidBody("/cut", content, content.size() + 5);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("sensor.lst");
+    const QByteArray old("old sensors");
+    writeFile(target, old);
+
+    constexpr int Tries = 25;
+    for (int i = 0; i < Tries; ++i) {
+        ScriptedDialogs dialogs;
+        bool ok = true;
+        QString text = "stale";
+        QImage picture(3, 2, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QImage before = picture;
+        QString raised;
+        switch (routine) {
+        case Routine::Text: ok = DownloadText(server.url("/cut"), text); break;
+        case Routine::File: ok = DownloadFile(server.url("/cut"), target); break;
+        case Routine::FileInFolder: ok = DownloadFile(server.url("/cut"), dir.path(), "sensor.lst"); break;
+        case Routine::Picture: ok = DownloadPicture(server.url("/cut"), picture); break;
+        case Routine::GifPicture:
+            try {
+                picture = DownloadGifPicture(server.url("/cut"));
+            } catch (const KorvaneError &error) {
+                raised = error.message();
+                ok = false;
+            }
+            break;
+        }
+        const QString attempt = QStringLiteral("try %1").arg(i + 1);
+        QVERIFY2(!ok, qPrintable(attempt));
+        if (prefix.isEmpty()) {
+            QVERIFY2(!raised.isEmpty(), qPrintable(attempt));
+            QCOMPARE(dialogs.shown, QStringList());
+        } else {
+            checkMessage(dialogs, prefix + '*');
+        }
+        QCOMPARE(text, routine == Routine::Text ? QString() : QString("stale"));
+        QCOMPARE(picture, before);
+        QCOMPARE(readFile(target), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"sensor.lst"});
+    }
+}
+
+// The counterpart: a chunked reply that ends with its last chunk is whole,
+// in large chunks or in a great many tiny ones.
+void TestDownload::chunkedBodyArrivesWhole()
+{
+    QByteArray body(100000, 'c');
+    for (int i = 0; i < body.size(); i += 7)
+        body[i] = char('0' + i % 10);
+    LoopbackServer::Reply inBytes;
+    inBytes.body = body;
+    inBytes.behaviour = LoopbackServer::Reply::Chunked;
+    inBytes.chunkBytes = 1;
+    m_http.setChunked("/chunked", body);
+    m_http.setReply("/chunked-bytes", inBytes);
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+
+    QVERIFY(DownloadFile(m_http.url("/chunked"), dir.filePath("images.lst")));
+    QCOMPARE(readFile(dir.filePath("images.lst")), body);
+    QVERIFY(DownloadFile(m_http.url("/chunked-bytes"), dir.filePath("sensor.lst")));
+    QCOMPARE(readFile(dir.filePath("sensor.lst")), body);
+    QCOMPARE(dialogs.shown, QStringList());
+}
+
+// What the program's progress dialog relies on, without widgets: one start
+// and one end per download (redirects included), the body's progress with
+// its total, and a cancel that fails the download with the client's text.
+void TestDownload::observerSeesEachDownloadAndCancels()
+{
+    struct Recorder : DownloadObserver
+    {
+        QStringList events;
+        qint64 lastReceived = -1;
+        qint64 lastTotal = 0;
+        bool cancelOnProgress = false;
+        std::function<void()> cancel;
+        void started(std::function<void()> c) override
+        {
+            events << "started";
+            cancel = std::move(c);
+        }
+        void progressed(qint64 received, qint64 total) override
+        {
+            lastReceived = received;
+            lastTotal = total;
+            if (cancelOnProgress && received > 0)
+                cancel();
+        }
+        void finished() override { events << "finished"; }
+    } recorder;
+    DownloadObserver *previous = installDownloadObserver(&recorder);
+    const auto restore = qScopeGuard([previous] { installDownloadObserver(previous); });
+    const QByteArray body(300000, 'p');
+    m_https.setBody("/observed", body);
+    m_https.setRedirect("/observed-moved", 302, "/observed");
+    ScriptedDialogs dialogs;
+    QString text;
+
+    QVERIFY(DownloadText(m_https.url("/observed-moved"), text));
+    QCOMPARE(recorder.events, QStringList({"started", "finished"}));
+    QCOMPARE(recorder.lastReceived, qint64(body.size()));
+    QCOMPARE(recorder.lastTotal, qint64(body.size()));
+
+    m_http.setChunked("/observed-chunked", body);
+    recorder.cancelOnProgress = true;
+    QVERIFY(!DownloadText(m_http.url("/observed-chunked"), text));
+    QCOMPARE(recorder.events, QStringList({"started", "finished", "started", "finished"}));
+    QCOMPARE(recorder.lastTotal, qint64(-1));
+    QCOMPARE(dialogs.shown, QStringList{"message: Error downloading : Operation canceled"});
+    QCOMPARE(text, QString());
+}
+
+// Only http and https are fetched: a redirect elsewhere fails like a broken
+// transfer, and nothing local is read.
+void TestDownload::onlyWebSchemesAreFetched_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::newRow("file") << QUrl::fromLocalFile(QFINDTESTDATA("tst_download.cpp")).toString();
+    QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/pub/v.txt");
+}
+
+void TestDownload::onlyWebSchemesAreFetched()
+{
+    QFETCH(QString, location);
+    m_http.setRedirect("/elsewhere", 302, location);
+    ScriptedDialogs dialogs;
+    QString text = "stale";
+
+    QVERIFY(!DownloadText(m_http.url("/elsewhere"), text));
+    QCOMPARE(text, QString());
+    checkMessage(dialogs, "Error downloading : *");
+
+    QTemporaryDir dir;
+    writeFile(dir.filePath("v.txt"), "old");
+    QVERIFY(!DownloadFile(m_http.url("/elsewhere"), dir.filePath("v.txt")));
+    QCOMPARE(readFile(dir.filePath("v.txt")), QByteArray("old"));
+
+    // Nor as the first address.
+    QVERIFY(!DownloadText(location, text));
+    QCOMPARE(text, QString());
 }
 
 void TestDownload::fullDiskKeepsTheOldFile()

@@ -4,6 +4,7 @@
 #include "scripteddialogs.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -21,9 +22,11 @@ class TestDownloadProgress : public QObject
 private slots:
     void initTestCase();
     void inputIsBlockedAndCancelFailsTheDownload();
+    void dialogFollowsASlowBody();
 
 private:
     LoopbackServer m_server;
+    DownloadProgress m_progress;
 };
 
 namespace {
@@ -56,6 +59,7 @@ void TestDownloadProgress::initTestCase()
 {
     QVERIFY(m_server.start());
     m_server.setNoAnswer("/slow");
+    installDownloadObserver(&m_progress);
 }
 
 void TestDownloadProgress::inputIsBlockedAndCancelFailsTheDownload()
@@ -116,6 +120,38 @@ void TestDownloadProgress::inputIsBlockedAndCancelFailsTheDownload()
     // The same click reaches the button once the download is over.
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(clicks, 1);
+}
+
+// A body that takes over a second: the dialog appears, shows the bytes
+// against the announced total while it arrives (each update of the modal
+// dialog runs the event loop in the middle of the transfer), and the body
+// still arrives whole and in order.
+void TestDownloadProgress::dialogFollowsASlowBody()
+{
+    download::setTimeoutMs(30000);
+    QByteArray body;
+    for (int i = 0; i < 64 * 1024; ++i)
+        body += char('a' + (i + i / 26) % 26);
+    m_server.setTrickle("/trickle", body, 60, 25);
+    ScriptedDialogs dialogs;
+    QStringList labels;
+    QObject context;
+    poll(&context, [&] {
+        if (QProgressDialog *dialog = visibleProgressDialog()) {
+            if (labels.isEmpty() || labels.last() != dialog->labelText())
+                labels << dialog->labelText();
+        }
+        return false;
+    });
+
+    QString text;
+    QVERIFY(DownloadText(m_server.url("/trickle"), text));
+
+    QCOMPARE(text.toLatin1(), body);
+    QCOMPARE(dialogs.shown, QStringList());
+    QVERIFY2(labels.size() >= 2, qPrintable(labels.join(" | ")));
+    QVERIFY2(labels.last().endsWith(QLocale().toString(body.size()) + " bytes"), qPrintable(labels.last()));
+    QVERIFY(!visibleProgressDialog());
 }
 
 QTEST_MAIN(TestDownloadProgress)

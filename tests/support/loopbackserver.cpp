@@ -5,8 +5,15 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 #include <optional>
+
+#include <QSocketNotifier>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -104,6 +111,32 @@ void LoopbackServer::setDropMidBody(const QString &target, const QByteArray &sen
     setReply(target, reply);
 }
 
+void LoopbackServer::setTrickle(const QString &target, const QByteArray &body, int pieces, int intervalMs)
+{
+    Reply reply;
+    reply.body = body;
+    reply.behaviour = Reply::Trickle;
+    reply.pieces = qMax(1, pieces);
+    reply.intervalMs = intervalMs;
+    setReply(target, reply);
+}
+
+void LoopbackServer::setChunked(const QString &target, const QByteArray &body, bool cut)
+{
+    Reply reply;
+    reply.body = body;
+    reply.behaviour = cut ? Reply::ChunkedCut : Reply::Chunked;
+    setReply(target, reply);
+}
+
+// Whether the client on `socketDescriptor`, which has sent something,
+// opens with a TLS handshake record. Looks without taking the byte.
+static bool opensWithTlsHandshake(qintptr socketDescriptor)
+{
+    unsigned char first = 0;
+    return ::recv(int(socketDescriptor), &first, 1, MSG_PEEK) == 1 && first == 0x16;
+}
+
 QSslCertificate LoopbackServer::certificate()
 {
     return QSslCertificate(readCertFile("loopback.crt"), QSsl::Pem);
@@ -133,8 +166,24 @@ void LoopbackServer::untrustTestCertificate()
 
 void LoopbackServer::incomingConnection(qintptr socketDescriptor)
 {
+    if (m_scheme != PlainAndTls) {
+        serve(socketDescriptor, m_scheme == Tls);
+        return;
+    }
+    // Which of the two the client speaks shows in its first byte; the client
+    // may share this thread, so wait for it from the event loop.
+    auto *firstByte = new QSocketNotifier(socketDescriptor, QSocketNotifier::Read, this);
+    connect(firstByte, &QSocketNotifier::activated, this, [this, firstByte, socketDescriptor] {
+        firstByte->setEnabled(false);
+        firstByte->deleteLater();
+        serve(socketDescriptor, opensWithTlsHandshake(socketDescriptor));
+    });
+}
+
+void LoopbackServer::serve(qintptr socketDescriptor, bool tls)
+{
     QTcpSocket *socket = nullptr;
-    if (m_scheme == Tls) {
+    if (tls) {
         auto *ssl = new QSslSocket(this);
         if (!ssl->setSocketDescriptor(socketDescriptor)) {
             delete ssl;
@@ -205,15 +254,43 @@ void LoopbackServer::answer(QTcpSocket *socket, const QString &target)
     if (reply.behaviour == Reply::NoAnswer)
         return;
 
-    const qint64 length = reply.behaviour == Reply::DropMidBody ? reply.announcedLength
-                                                                : reply.body.size();
+    const bool chunked = reply.behaviour == Reply::Chunked || reply.behaviour == Reply::ChunkedCut;
+    const bool closes = reply.behaviour == Reply::DropMidBody || reply.behaviour == Reply::ChunkedCut;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
     for (const auto &[name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
-    out += reply.body;
+    if (chunked) {
+        out += "Transfer-Encoding: chunked\r\n\r\n";
+        // A cut reply stops before the last, empty chunk.
+        const qsizetype chunkBytes = qMax(1, reply.chunkBytes);
+        for (qsizetype at = 0; at < reply.body.size(); at += chunkBytes) {
+            const QByteArray chunk = reply.body.mid(at, chunkBytes);
+            out += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        }
+        if (reply.behaviour == Reply::Chunked)
+            out += "0\r\n\r\n";
+    } else {
+        const qint64 length = reply.behaviour == Reply::DropMidBody ? reply.announcedLength
+                                                                    : reply.body.size();
+        out += "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
+        if (reply.behaviour != Reply::Trickle)
+            out += reply.body;
+    }
     socket->write(out);
-    if (reply.behaviour == Reply::DropMidBody) {
+    if (reply.behaviour == Reply::Trickle) {
+        // One piece per tick while the connection lasts.
+        const qsizetype pieceBytes = (reply.body.size() + reply.pieces - 1) / reply.pieces;
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = reply.body, pieceBytes] {
+            socket->write(body.mid(*sent, pieceBytes));
+            *sent += pieceBytes;
+            if (*sent >= body.size())
+                timer->stop();
+        });
+        timer->start(reply.intervalMs);
+    }
+    if (closes) {
         m_pending.remove(socket);
         socket->disconnectFromHost(); // after the written bytes have gone out
     }

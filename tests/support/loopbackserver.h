@@ -34,7 +34,10 @@ class LoopbackServer : public QTcpServer
     Q_OBJECT
 
 public:
-    enum Scheme { Plain, Tls };
+    // PlainAndTls serves both on one port, telling a TLS handshake from a
+    // plain request by its first byte (url() then gives http://), as a host
+    // whose http:// and https:// addresses lead to the same server.
+    enum Scheme { Plain, Tls, PlainAndTls };
 
     struct Reply
     {
@@ -42,6 +45,9 @@ public:
             Complete,   // status line, headers, Content-Length, the whole body
             DropMidBody,// announces `announcedLength` bytes, sends `body`, closes
             NoAnswer,   // reads the request and never answers
+            Chunked,    // the body in chunks (Transfer-Encoding: chunked), then the last chunk
+            ChunkedCut, // the body in chunks, then closes before the last chunk
+            Trickle,    // Content-Length, then the body in `pieces` spaced `intervalMs` apart
         };
         int status = 200;
         QByteArray reason = "OK";
@@ -49,6 +55,9 @@ public:
         QByteArray body;
         Behaviour behaviour = Complete;
         qint64 announcedLength = -1; // DropMidBody: the Content-Length sent
+        int pieces = 1;              // Trickle
+        int chunkBytes = 4096;       // Chunked, ChunkedCut: the size of each chunk
+        int intervalMs = 0;          // Trickle
     };
 
     explicit LoopbackServer(Scheme scheme = Plain, QObject *parent = nullptr);
@@ -72,6 +81,10 @@ public:
     void setRedirectChain(const QString &target, int count, const QString &finalTarget);
     void setNoAnswer(const QString &target);
     void setDropMidBody(const QString &target, const QByteArray &sent, qint64 announcedLength);
+    // A 200 reply whose body arrives slowly, in `pieces` parts `intervalMs` apart.
+    void setTrickle(const QString &target, const QByteArray &body, int pieces, int intervalMs);
+    // A chunked 200 reply of `body`; `cut`: the connection closes before the last chunk.
+    void setChunked(const QString &target, const QByteArray &body, bool cut = false);
 
     // Each request line received, in order ("GET /path?query HTTP/1.1").
     QStringList requestLines() const { return m_requestLines; }
@@ -87,6 +100,7 @@ protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    void serve(qintptr socketDescriptor, bool tls);
     void readRequests(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const QString &target);
 

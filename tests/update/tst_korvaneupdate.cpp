@@ -8,6 +8,7 @@
 #include "versioncheck.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -20,13 +21,16 @@ class TestKorvaneUpdate : public QObject
 {
     Q_OBJECT
 
-    LoopbackServer server;
+    // One host for http:// (v.txt, the archive) and https:// (its digest).
+    LoopbackServer server{LoopbackServer::PlainAndTls};
     QTemporaryDir workDir;
     QString previousDir;
 
     // A release that sorts after any running one, and the running one itself.
     const QByteArray newerRelease = "9999 9999 01 Jan 2100";
     const QString newerArchive = "Korvane_9999b9999.zip";
+    const QByteArray archive = QByteArray("PK\x03\x04 release archive bytes", 28);
+    const QByteArray archiveDigest = QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
 
     static QByteArray runningRelease()
     {
@@ -54,6 +58,7 @@ class TestKorvaneUpdate : public QObject
 private slots:
     void initTestCase()
     {
+        LoopbackServer::trustTestCertificate();
         QVERIFY(server.start());
         Settings values;
         values.updateServer = server.host();
@@ -62,7 +67,11 @@ private slots:
         QVERIFY(QDir::setCurrent(workDir.path()));
     }
 
-    void cleanupTestCase() { QDir::setCurrent(previousDir); }
+    void cleanupTestCase()
+    {
+        QDir::setCurrent(previousDir);
+        LoopbackServer::untrustTestCertificate();
+    }
 
     // Every window but the first test's finds its what's-new text.
     void init()
@@ -187,29 +196,45 @@ private slots:
     {
         QTest::addColumn<bool>("chooseFolder");
         QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("digest"); // the .sha256 file; empty: none on the server (404)
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("saved");
 
-        QTest::newRow("saved") << true << 200 << QStringList{"message: New version Downloaded\r\n       Enjoy !!"} << true;
-        QTest::newRow("not on the server")
-            << true << 404
-            << QStringList{"message: Error: Not Found",
-                           "message: Some problem Occurred when trying to Download new Version."}
+        const QStringList failed{"message: Some problem Occurred when trying to Download new Version."};
+        const QStringList enjoy{"message: New version Downloaded\r\n       Enjoy !!"};
+        QTest::newRow("saved, no digest published") << true << 200 << QByteArray() << enjoy << true;
+        QTest::newRow("saved and verified")
+            << true << 200 << QByteArray(archiveDigest + "  " + newerArchive.toLatin1() + "\n") << enjoy << true;
+        QTest::newRow("digest mismatch removes the archive")
+            << true << 200 << QByteArray(QByteArray(64, 'a') + "  " + newerArchive.toLatin1() + "\n")
+            << QStringList{"message: Error downloading : " + newerArchive + " does not match its SHA-256 digest"}
+                   + failed
             << false;
-        QTest::newRow("no folder chosen") << false << 200 << QStringList{"message: Path not Valid"} << false;
+        QTest::newRow("unreadable digest removes the archive")
+            << true << 200 << QByteArray("<html>maintenance</html>")
+            << QStringList{"message: Error downloading : the SHA-256 digest file is not readable"} + failed
+            << false;
+        QTest::newRow("not on the server")
+            << true << 404 << QByteArray() << QStringList{"message: Error: Not Found"} + failed << false;
+        QTest::newRow("no folder chosen")
+            << false << 200 << QByteArray() << QStringList{"message: Path not Valid"} << false;
     }
 
     void archiveDownload()
     {
         QFETCH(bool, chooseFolder);
         QFETCH(int, status);
+        QFETCH(QByteArray, digest);
         QFETCH(QStringList, messages);
         QFETCH(bool, saved);
 
         const QString archivePath = "/Korvane/" + newerArchive;
-        const QByteArray archive("PK\x03\x04 release archive bytes", 28);
         server.setBody("/Korvane/v.txt", newerRelease);
         server.setReply(archivePath, {status, status == 200 ? "OK" : "Not Found", {}, archive});
+        if (digest.isEmpty())
+            server.setReply(archivePath + ".sha256", {404, "Not Found", {}, "no digest"});
+        else
+            server.setBody(archivePath + ".sha256", digest);
 
         ScriptedDialogs dialogs;
         QTemporaryDir folder;
@@ -230,6 +255,39 @@ private slots:
             QCOMPARE(file.readAll(), archive);
         }
         QVERIFY(window.isVisible());
+    }
+
+    // An archive cut on the way (a chunked reply closed before its last
+    // chunk) is never "Downloaded", whatever the server publishes.
+    void cutArchiveIsNeverDownloaded_data()
+    {
+        QTest::addColumn<bool>("digestPublished");
+        QTest::newRow("no digest") << false;
+        QTest::newRow("digest published") << true;
+    }
+
+    void cutArchiveIsNeverDownloaded()
+    {
+        QFETCH(bool, digestPublished);
+        const QString archivePath = "/Korvane/" + newerArchive;
+        server.setBody("/Korvane/v.txt", newerRelease);
+        server.setChunked(archivePath, archive.left(12), true);
+        if (digestPublished)
+            server.setBody(archivePath + ".sha256", archiveDigest + "  " + newerArchive.toLatin1());
+        else
+            server.setReply(archivePath + ".sha256", {404, "Not Found", {}, "no digest"});
+        TKorvaneUpdate window;
+        open(window);
+
+        for (int i = 0; i < 20; ++i) {
+            ScriptedDialogs dialogs;
+            QTemporaryDir folder;
+            dialogs.folderAnswers.append(folder.path());
+            QTest::mouseClick(window.Button1, Qt::LeftButton);
+            QCOMPARE(dialogs.shown.last(),
+                     QString("message: Some problem Occurred when trying to Download new Version."));
+            QVERIFY(!QFile::exists(QDir(folder.path()).filePath(newerArchive)));
+        }
     }
 };
 

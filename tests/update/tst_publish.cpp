@@ -1,4 +1,5 @@
 #include "korvane_version.h"
+#include "releasedigest.h"
 #include "versioncheck.h"
 
 #include <QDir>
@@ -57,7 +58,14 @@ private slots:
         QVERIFY(!isNewerRelease(announced.line, runningVersionLine()));
 
         QCOMPARE(tree.entryList(QDir::Files, QDir::Name),
-                 QStringList({expectedName, "m31.jpg", "sensor.lst", "v.txt"}));
+                 QStringList({expectedName, expectedName + ".sha256", "m31.jpg", "sensor.lst", "v.txt"}));
+
+        // The digest that the update window checks the saved archive against.
+        QFile digestFile(tree.filePath(expectedName + ".sha256"));
+        QVERIFY(digestFile.open(QIODevice::ReadOnly));
+        const QByteArray digestText = digestFile.readAll();
+        QCOMPARE(digestText.mid(64), "  " + expectedName.toLatin1() + "\n");
+        QCOMPARE(parseSha256File(digestText), fileSha256(tree.filePath(expectedName)));
 
         // The archive unpacks into a folder named after it, holding the program folder.
         QProcess list;

@@ -1,0 +1,58 @@
+#include "releasedigest.h"
+
+#include "dialogs.h"
+#include "download.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+std::optional<QByteArray> parseSha256File(const QByteArray &text)
+{
+    constexpr int HexDigits = 64;
+    if (text.size() < HexDigits)
+        return std::nullopt;
+    const QByteArray digest = text.left(HexDigits).toLower();
+    for (const char c : digest) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return std::nullopt;
+    }
+    if (text.size() > HexDigits && !QByteArrayView(" \t\r\n").contains(text[HexDigits]))
+        return std::nullopt;
+    return digest;
+}
+
+std::optional<QByteArray> fileSha256(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return std::nullopt;
+    return hash.result().toHex();
+}
+
+ArchiveCheck CheckReleaseArchive(const QString &digestUrl, const QString &archivePath)
+{
+    const QuietDownload reply = DownloadQuietly(digestUrl);
+    if (reply.transferred && reply.status == 404)
+        return ArchiveCheck::Unpublished;
+
+    QString problem;
+    if (!reply.transferred) {
+        problem = reply.errorText;
+    } else if (reply.status != 200) {
+        problem = QStringLiteral("SHA-256 digest not available: ") + reply.reason;
+    } else if (const std::optional<QByteArray> expected = parseSha256File(reply.body); !expected) {
+        problem = QStringLiteral("the SHA-256 digest file is not readable");
+    } else if (fileSha256(archivePath) != expected) {
+        problem = QFileInfo(archivePath).fileName()
+            + QStringLiteral(" does not match its SHA-256 digest");
+    } else {
+        return ArchiveCheck::Verified;
+    }
+    QFile::remove(archivePath);
+    dialogs().message(QStringLiteral("Error downloading : ") + problem);
+    return ArchiveCheck::Failed;
+}

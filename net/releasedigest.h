@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The release archive comes over plain HTTP; its SHA-256, which tools/publish
+// writes next to it as "<archive>.sha256" ("<64 hex digits>  <archive>"),
+// comes over HTTPS from the same server and vouches for it.
+
+// The digest of a ".sha256" file in lower-case hex, or none when the text
+// does not start with 64 hex digits followed by a blank or the end.
+std::optional<QByteArray> parseSha256File(const QByteArray &text);
+
+// The SHA-256 of a file in lower-case hex; none when it cannot be read.
+std::optional<QByteArray> fileSha256(const QString &path);
+
+enum class ArchiveCheck {
+    Verified,    // the digest was there and matches
+    Unpublished, // the server has no digest (404): nothing to check against
+    Failed,      // reported in a message box and the saved archive removed
+};
+
+// Fetches `digestUrl` and checks the saved archive at `archivePath` against
+// it. Only a 404 counts as no digest; any other failure to get a readable
+// digest (a broken transfer, a refused certificate, another status) fails
+// the check, since on the way it may be exactly what hides a changed archive.
+// A failure shows "Error downloading : " + why and removes the archive.
+ArchiveCheck CheckReleaseArchive(const QString &digestUrl, const QString &archivePath);
