@@ -69,12 +69,6 @@ void PictureControl::contextMenuEvent(QContextMenuEvent *event)
     emit contextMenuAt(event->globalPos());
 }
 
-void PictureControl::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    emit resized();
-}
-
 FrameBox::FrameBox(QWidget *parent)
     : QWidget(parent)
 {

@@ -31,7 +31,6 @@ signals:
     void mouseReleased(Qt::MouseButton button, QPoint pos);
     void mouseLeft();
     void contextMenuAt(QPoint globalPos);
-    void resized();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -40,7 +39,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QImage m_picture;

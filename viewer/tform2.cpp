@@ -15,12 +15,15 @@
 #include <QAction>
 #include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
+
+#include <utility>
 
 namespace {
 
@@ -133,11 +136,17 @@ void TForm2::applyLook()
 
 void TForm2::wireEvents()
 {
+    // The click event also fires when the keyboard moves the selection; a
+    // mouse click that moves it fires once, a click on the chosen entry too.
     connect(images.ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        m_clickShown = QGuiApplication::mouseButtons() != Qt::NoButton;
         if (row >= 0)
             ListBox1Click();
     });
-    connect(images.ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
+    connect(images.ListBox1, &QListWidget::itemClicked, this, [this] {
+        if (!std::exchange(m_clickShown, false))
+            ListBox1Click();
+    });
     connect(images.Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(ui.Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
     connect(ui.Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
@@ -152,8 +161,6 @@ void TForm2::wireEvents()
     connect(Image1, &PictureControl::mouseReleased, this, [this] { Image1MouseUp(); });
     connect(Image1, &PictureControl::mouseLeft, this, [this] { Image1MouseLeave(); });
     connect(Image1, &PictureControl::contextMenuAt, this, [this](QPoint global) { PopupMenu1->popup(global); });
-    // The frame follows every change of the picture's displayed size.
-    connect(Image1, &PictureControl::resized, this, [this] { UpdateFovOverlay(); });
     connect(PaintBox1, &FrameBox::mousePressed, this, [this](Qt::MouseButton b, QPoint p) { PaintBox1MouseDown(b, p); });
     connect(PaintBox1, &FrameBox::mouseMoved, this, [this](QPoint p) { PaintBox1MouseMove(p); });
     connect(PaintBox1, &FrameBox::mouseReleased, this, [this] { PaintBox1MouseUp(); });
@@ -278,7 +285,7 @@ void TForm2::loadPicture(const QString &fileName)
 void TForm2::ShowImageInfo()
 {
     const QSize picture = Image1->pictureSize();
-    Image1->setGeometry(viewgeometry::shapeToPicture(Image1->geometry(), picture, ui.ScrollBox1->size()));
+    setViewGeometry(viewgeometry::shapeToPicture(Image1->geometry(), picture, ui.ScrollBox1->size()));
     CurrentImage.PixelWidth = picture.width();
     CurrentImage.FovWidthDeg = picture.width() * CurrentImage.ScaleArcsecPerPixel / 3600;
     CurrentImage.PixelHeight = picture.height();
@@ -289,7 +296,14 @@ void TForm2::ShowImageInfo()
 
 void TForm2::FitImage()
 {
-    Image1->setGeometry(viewgeometry::fitImage(ui.ScrollBox1->size()));
+    setViewGeometry(viewgeometry::fitImage(ui.ScrollBox1->size()));
+}
+
+void TForm2::setViewGeometry(const QRect &view)
+{
+    Image1->setGeometry(view);
+    // The frame follows every change of the picture's displayed size.
+    UpdateFovOverlay();
 }
 
 void TForm2::Button4Click()
@@ -305,7 +319,7 @@ void TForm2::ScrollBox1MouseWheel(int wheelDelta)
     if (!step.changed)
         return;
     PaintBox1->move(step.overlayTopLeft);
-    Image1->setGeometry(step.view);
+    setViewGeometry(step.view);
 }
 
 void TForm2::Image1MouseDown(Qt::MouseButton button, QPoint pos)

@@ -112,10 +112,12 @@ private:
     void wireEvents();
     void applyLook();
     void setStatus(int index, const QString &text);
+    void setViewGeometry(const QRect &view);
     void showInfoLines(const InfoLines &lines);
     void loadPicture(const QString &fileName);
     void searchObject(QComboBox *catalogue, QLineEdit *text, NumberBox *ra, NumberBox *dec);
     int selectedCatalogueIndex() const;
 
     QLabel *m_statusPanels[7] = {};
+    bool m_clickShown = false; // the press already showed the entry
 };

@@ -1,0 +1,547 @@
+// The image window driven as a user drives it: start-up, the picture
+// catalogue with its download, the object search, the camera frame, the
+// view and the pointer read-out.
+
+#include "imagewindowfixture.h"
+#include "loopbackserver.h"
+#include "numberbox.h"
+#include "settings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QWheelEvent>
+
+class TestImageWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUp();
+    void startUpStopsAtTheFirstFailure_data();
+    void startUpStopsAtTheFirstFailure();
+    void catalogueEntry_data();
+    void catalogueEntry();
+    void missingEntryKeepsThePreviousScale();
+    void catalogueReloadNotice();
+    void downloadFromServer();
+    void failedDownloadLeavesNoFile();
+    void search_data();
+    void search();
+    void frameFollowsOpticsAndTurns();
+    void offFramePassesPressesToThePicture();
+    void wheelZoomAndDrag();
+    void pointerReadoutAndCoordinates();
+};
+
+namespace {
+
+void sendWheel(QWidget *target, int delta)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+// Mouse events through the window, so that they reach whatever control lies
+// under the point, as a user's do.
+QPoint inWindow(TForm2 &w, QPoint inBox)
+{
+    return w.ui.ScrollBox1->mapTo(&w, inBox);
+}
+
+} // namespace
+
+void TestImageWindow::startUp()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+
+    QCOMPARE(f.scripted.shown, QStringList());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Image FOV"));
+    QCOMPARE(w.minimumSize(), QSize(450, 400));
+    QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 1024x768"));
+    QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 1.000"));
+    QCOMPARE(w.statusText(2), QStringLiteral("Image FOV ('): 17.1x12.8"));
+    QCOMPARE(w.statusText(3), QString());
+    QCOMPARE(w.Image1->geometry(), QRect(0, 94, 738, 554));
+    QCOMPARE(w.ui.Label16->text(), QStringLiteral("30.0x20.0 (')"));
+    QCOMPARE(w.images.ListBox1->count(), 1);
+    QVERIFY(!w.images.Button3->isEnabled());
+    QVERIFY(!w.ui.CheckBox1->isChecked());
+    QVERIFY(!w.ui.CheckBox2->isEnabled());
+    QVERIFY(!w.ui.Button5->isEnabled());
+    QVERIFY(!w.SetCoordinate1->isEnabled());
+    QCOMPARE(w.Objects.MessierTable[30].Number, 31);
+
+    // The frame is placed in the middle although it is off: 30' x 20' on
+    // 1024 x 768 pixels at 1"/px shown 738 x 554 is 1297 x 866.
+    QCOMPARE(w.PaintBox1->pos(), QPoint(-280, -62));
+    QVERIFY(!w.PaintBox1->isEnabled());
+
+    QStringList pages;
+    for (int i = 0; i < w.ui.SelectImgSource->count(); ++i)
+        pages << w.ui.SelectImgSource->widget(i)->objectName() + QLatin1Char('=') + w.ui.SelectImgSource->tabText(i);
+    QCOMPARE(pages, QStringList({"Images=Images", "TabSheet4=Sun", "TabSheet1=Moon", "TabSheet2=Sol.Sys.",
+                                 "SkyView=Surveys", "TabSheet3=Sky Maps"}));
+    QCOMPARE(w.ui.SelectImgSource->currentIndex(), 0);
+
+    w.resize(800, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect workArea = w.screen()->availableGeometry();
+    QCOMPARE(w.maximumSize(), QSize(workArea.width() + 7, workArea.height() + 7));
+    QCOMPARE(w.ui.ScrollBox1->geometry(), QRect(257, 8, 800 - 261, 600 - 33));
+}
+
+void TestImageWindow::startUpStopsAtTheFirstFailure_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<bool>("objectsLoaded");
+    QTest::addColumn<QString>("resolution");
+
+    QTest::newRow("fov.jpg") << "fov.jpg" << 0 << false << QString();
+    QTest::newRow("images.lst") << "images.lst" << 0 << false << "Image Resol. 1024x768";
+    QTest::newRow("ngc.lst") << "ngc.lst" << 1 << false << "Image Resol. 1024x768";
+}
+
+void TestImageWindow::startUpStopsAtTheFirstFailure()
+{
+    QFETCH(QString, missing);
+    QFETCH(int, listed);
+    QFETCH(bool, objectsLoaded);
+    QFETCH(QString, resolution);
+
+    ImageWindowFixture f;
+    f.writeAll();
+    QVERIFY(QFile::remove(f.path(missing)));
+    TForm2 &w = f.open();
+
+    const QStringList errors = f.scripted.texts(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(missing), qPrintable(errors.first()));
+    QCOMPARE(f.scripted.shown.size(), 1);
+    QCOMPARE(w.images.ListBox1->count(), listed);
+    QCOMPARE(w.Objects.NgcTable[223].Designation == QLatin1String(" 224"), objectsLoaded);
+    QCOMPARE(w.statusText(0), resolution);
+    // The last step, placing the frame, did not run; the window still works.
+    QCOMPARE(w.PaintBox1->pos(), QPoint(358, 358));
+    QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 1.000"));
+}
+
+void TestImageWindow::catalogueEntry_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("downloadEnabled");
+    QTest::addColumn<QString>("downloadCaption");
+    QTest::addColumn<QString>("resolution");
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("message");
+
+    const QString already = QStringLiteral("Image Already Downloaded");
+    const QString download = QStringLiteral("Download Image From Server");
+    QTest::newRow("present") << 0 << false << already << "Image Resol. 1800x1800" << "Arcsec/pix. 2.000"
+                             << "Author of M 31" << QString();
+    QTest::newRow("one byte off its digest") << 1 << true << download << "Image Resol. 1024x768"
+                                             << "Arcsec/pix. 1.000" << "Author of Off" << QString();
+    QTest::newRow("lower-case digest") << 2 << true << download << "Image Resol. 1024x768" << "Arcsec/pix. 1.000"
+                                       << "Author of Lower" << QString();
+    QTest::newRow("name with a path") << 3 << false << download << "Image Resol. 1024x768" << "Arcsec/pix. 1.000"
+                                      << "Author of Escape"
+                                      << "message: The picture of Escape cannot be shown or downloaded: "
+                                         "the picture name holds a path separator.";
+    QTest::newRow("first of two duplicates shows the later") << 4 << false << already << "Image Resol. 1800x1800"
+                                                             << "Arcsec/pix. 3.000" << "second" << QString();
+    QTest::newRow("second duplicate") << 5 << false << already << "Image Resol. 1800x1800" << "Arcsec/pix. 3.000"
+                                      << "second" << QString();
+}
+
+void TestImageWindow::catalogueEntry()
+{
+    QFETCH(int, row);
+    QFETCH(bool, downloadEnabled);
+    QFETCH(QString, downloadCaption);
+    QFETCH(QString, resolution);
+    QFETCH(QString, scale);
+    QFETCH(QString, author);
+    QFETCH(QString, message);
+
+    ImageWindowFixture f;
+    f.writeAll();
+    const QByteArray m31 = jpegOf(1800, 1800);
+    QByteArray off = m31;
+    off[off.size() / 2] = char(off[off.size() / 2] ^ 1);
+    f.write(QStringLiteral("off.jpg"), off);
+    f.write(QStringLiteral("lower.jpg"), m31);
+    imgdata first = makeEntry(QStringLiteral("absent"), QStringLiteral("Dup"), 5.0, md5Upper(m31));
+    first.author = QStringLiteral("first");
+    imgdata second = makeEntry(QStringLiteral("m31"), QStringLiteral("Dup"), 3.0, md5Upper(m31));
+    second.author = QStringLiteral("second");
+    f.writeCatalogue({makeEntry(QStringLiteral("m31"), QStringLiteral("M 31"), 2.0, md5Upper(m31)),
+                      makeEntry(QStringLiteral("off"), QStringLiteral("Off"), 2.0, md5Upper(m31)),
+                      makeEntry(QStringLiteral("lower"), QStringLiteral("Lower"), 2.0, md5Upper(m31).toLower()),
+                      makeEntry(QStringLiteral("../m31"), QStringLiteral("Escape"), 2.0, md5Upper(m31)),
+                      first, second});
+    TForm2 &w = f.open();
+    QCOMPARE(w.images.ListBox1->count(), 6);
+    QCOMPARE(w.images.ListBox1->item(4)->text(), QStringLiteral("Dup"));
+
+    ImageWindowFixture::choose(w, row);
+    QCOMPARE(w.images.Button3->isEnabled(), downloadEnabled);
+    QCOMPARE(w.images.Button3->text(), downloadCaption);
+    QCOMPARE(w.statusText(0), resolution);
+    QCOMPARE(w.statusText(1), scale);
+    QCOMPARE(w.ui.Label2->text(), author);
+    QCOMPARE(w.ui.Label6->text(), QStringLiteral("Camera\r\nOptics\r\nMount"));
+    QCOMPARE(w.ui.Label8->text(), QStringLiteral("10x300s\r\nPixInsight"));
+    QCOMPARE(f.scripted.shown, message.isEmpty() ? QStringList() : QStringList{message});
+    // The picture takes the fitted view's shape.
+    QCOMPARE(w.Image1->width(), 738);
+    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+
+    if (row == 3) {
+        // Pressing the button anyway requests nothing and writes nothing.
+        w.images.Button3->setEnabled(true);
+        w.images.Button3->click();
+        QCOMPARE(f.scripted.shown.size(), 2);
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("m31.jpg.part"))));
+    }
+}
+
+void TestImageWindow::missingEntryKeepsThePreviousScale()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    f.writeCatalogue({makeEntry(QStringLiteral("m31"), QStringLiteral("M 31"), 2.0, md5Upper(jpegOf(1800, 1800))),
+                      makeEntry(QStringLiteral("gone"), QStringLiteral("Gone"), 9.0, QStringLiteral("00"))});
+    TForm2 &w = f.open();
+    ImageWindowFixture::choose(w, 0);
+    ImageWindowFixture::choose(w, 1);
+    QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 1024x768"));
+    QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 2.000"));
+    QCOMPARE(w.statusText(2), QStringLiteral("Image FOV ('): 34.1x25.6"));
+    QCOMPARE(w.ui.Label4->text(), QStringLiteral("Gone"));
+}
+
+void TestImageWindow::catalogueReloadNotice()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    f.writeCatalogue({makeEntry(QStringLiteral("a"), QStringLiteral("A"), 1, {}),
+                      makeEntry(QStringLiteral("b"), QStringLiteral("B"), 1, {})});
+    for (int ignored : {0, 3, -1}) {
+        w.DallaForm1(ignored);
+        QCOMPARE(w.images.ListBox1->count(), 1);
+    }
+    w.DallaForm1(2);
+    QCOMPARE(w.images.ListBox1->count(), 2);
+
+    // A catalogue that cannot be read keeps the list as it was.
+    QVERIFY(QFile::remove(f.path(QStringLiteral("images.lst"))));
+    w.DallaForm1(2);
+    QCOMPARE(w.images.ListBox1->count(), 2);
+    QCOMPARE(w.CatalogueLastIndex(), 1);
+    QCOMPARE(f.scripted.texts(QStringLiteral("error")).size(), 1);
+}
+
+void TestImageWindow::downloadFromServer()
+{
+    LoopbackServer server(LoopbackServer::Tls);
+    QVERIFY(server.start());
+    LoopbackServer::trustTestCertificate();
+    const Settings previous = settings();
+    Settings local;
+    local.updateServer = server.host();
+    installSettings(local);
+
+    ImageWindowFixture f;
+    f.writeAll();
+    const QByteArray m31 = jpegOf(1800, 1800);
+    QVERIFY(QFile::remove(f.path(QStringLiteral("m31.jpg"))));
+    server.setBody(QStringLiteral("/Korvane/m31.jpg"), m31);
+    TForm2 &w = f.open();
+
+    ImageWindowFixture::choose(w, 0);
+    QVERIFY(w.images.Button3->isEnabled());
+    w.images.Button3->click();
+    QCOMPARE(server.requestLines(), QStringList{"GET /Korvane/m31.jpg HTTP/1.1"});
+    QCOMPARE(f.scripted.shown, QStringList{"message: Image M 31 Andromeda file m31\r\n  Succesfully Downloaded !"});
+    QCOMPARE(QFile(f.path(QStringLiteral("m31.jpg"))).size(), qint64(m31.size()));
+    QVERIFY(!w.images.Button3->isEnabled());
+    QCOMPARE(w.images.ListBox1->currentRow(), -1);
+    QVERIFY(w.CatalogueImages[0].presente);
+    // the view still shows the placeholder until the entry is chosen again
+    QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 1024x768"));
+    ImageWindowFixture::choose(w, 0);
+    QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 1800x1800"));
+
+    installSettings(previous);
+    LoopbackServer::untrustTestCertificate();
+}
+
+void TestImageWindow::failedDownloadLeavesNoFile()
+{
+    LoopbackServer server(LoopbackServer::Tls);
+    QVERIFY(server.start());
+    LoopbackServer::trustTestCertificate();
+    const Settings previous = settings();
+    Settings local;
+    local.updateServer = server.host();
+    installSettings(local);
+
+    ImageWindowFixture f;
+    f.writeAll();
+    QVERIFY(QFile::remove(f.path(QStringLiteral("m31.jpg"))));
+    server.setDropMidBody(QStringLiteral("/Korvane/m31.jpg"), QByteArray(1000, 'x'), 50000);
+    TForm2 &w = f.open();
+    const QStringList before = QDir(f.dir.path()).entryList(QDir::Files);
+
+    ImageWindowFixture::choose(w, 0);
+    w.images.Button3->click();
+    const QStringList messages = f.scripted.texts(QStringLiteral("message"));
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages[0].startsWith(QLatin1String("Error downloading file: ")), qPrintable(messages[0]));
+    QCOMPARE(messages[1], QStringLiteral("Image NOT Downloaded, Error  !"));
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), before);
+    QVERIFY(w.images.Button3->isEnabled());
+
+    installSettings(previous);
+    LoopbackServer::untrustTestCertificate();
+}
+
+void TestImageWindow::search_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("foundText");
+
+    const QString messier = QStringLiteral("M 31 Andromeda Galaxy\r\nAndromeda (mag 3.4)");
+    const QString ngc = QStringLiteral("NGC 224 Andromeda Galaxy, Sb\r\nAndromeda (mag 3.4)");
+    QTest::newRow("Surveys, Messier") << 4 << "Messier" << " m 31 " << true << 0 << true << messier;
+    QTest::newRow("Surveys, Messier M031 finds nothing") << 4 << "Messier" << "M031" << true << 0 << false << QString();
+    QTest::newRow("Surveys, NGC with OK") << 4 << "NGC" << "224" << true << 1 << true << ngc;
+    QTest::newRow("Surveys, NGC cancelled") << 4 << "NGC" << "224" << false << 1 << false << QString();
+    QTest::newRow("Sky Maps, Messier") << 5 << "Messier" << "M31" << true << 0 << true << messier;
+    QTest::newRow("Sky Maps, NGC with OK") << 5 << "NGC" << "224" << true << 1 << true << ngc;
+    QTest::newRow("Sky Maps, NGC cancelled") << 5 << "NGC" << "224" << false << 1 << false << QString();
+    QTest::newRow("Sky Maps, empty NGC text asks nothing") << 5 << "NGC" << "" << true << 0 << false << QString();
+}
+
+void TestImageWindow::search()
+{
+    QFETCH(int, page);
+    QFETCH(QString, catalogue);
+    QFETCH(QString, text);
+    QFETCH(bool, answer);
+    QFETCH(int, questions);
+    QFETCH(bool, found);
+    QFETCH(QString, foundText);
+
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    w.ui.SelectImgSource->setCurrentIndex(page);
+    f.scripted.confirmAnswers = {answer};
+    QComboBox *choice = page == 4 ? w.surveys.ComboBox5 : w.skyMaps.ComboBox10;
+    QLineEdit *edit = page == 4 ? w.surveys.Edit1 : w.skyMaps.Edit2;
+    NumberBox *ra = page == 4 ? w.surveys.NumberBox1 : w.skyMaps.NumberBox3;
+    NumberBox *dec = page == 4 ? w.surveys.NumberBox2 : w.skyMaps.NumberBox4;
+    QPushButton *button = page == 4 ? w.surveys.Button2 : w.skyMaps.Button9;
+    QCOMPARE(choice->currentText(), QStringLiteral("Messier"));
+    QCOMPARE(edit->maxLength(), 7);
+
+    choice->setCurrentText(catalogue);
+    edit->setText(text);
+    button->click();
+
+    const QStringList asked = f.scripted.texts(QStringLiteral("confirm"));
+    QCOMPARE(asked.size(), questions);
+    if (questions)
+        QCOMPARE(asked.first(), QStringLiteral("Found Object:\r\nNGC  224\r\nAndromeda (mag 3.4)\r\nAndromeda Galaxy, Sb"
+                                               "\r\n\r\nSlew to RA 0.712 Dec 41.269 ?"));
+    QCOMPARE(ra->value(), found ? 0.712 : 5.575);
+    QCOMPARE(dec->value(), found ? 41.269 : 22.017);
+    QCOMPARE(w.FoundObject.Text, foundText);
+}
+
+void TestImageWindow::frameFollowsOpticsAndTurns()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    ImageWindowFixture::choose(w, 0); // 1800 x 1800 at 2"/px, shown 738 x 738
+
+    // Off: the notice writes the texts and draws nothing.
+    CameraOptics = CameraOpticsData{400, 200};
+    w.DallaForm1(1);
+    QCOMPARE(w.ui.Label16->text(), QString::fromUtf8("6.67x3.33 (°)"));
+    QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 2.000"));
+    QVERIFY(!w.PaintBox1->isEnabled());
+
+    CameraOptics = CameraOpticsData{30, 20};
+    w.DallaForm1(1);
+    w.ui.CheckBox1->click();
+    QVERIFY(w.ui.CheckBox2->isEnabled());
+    QVERIFY(w.ui.Button5->isEnabled());
+    QVERIFY(w.PaintBox1->isEnabled());
+    QCOMPARE(w.PaintBox1->size(), QSize(369, 246));
+    w.ui.Button5->click();
+    QCOMPARE(w.PaintBox1->pos(), QPoint(184, 248));
+
+    // Every change of the optics reaches the frame; other codes do nothing.
+    CameraOptics = CameraOpticsData{60, 40};
+    w.DallaForm1(0);
+    w.DallaForm1(3);
+    QCOMPARE(w.PaintBox1->size(), QSize(369, 246));
+    w.DallaForm1(1);
+    QCOMPARE(w.PaintBox1->size(), QSize(738, 492));
+    QCOMPARE(w.ui.Label16->text(), QStringLiteral("60.0x40.0 (')"));
+
+    // A quarter turn about the top-left corner.
+    w.ui.CheckBox2->click();
+    QCOMPARE(w.PaintBox1->size(), QSize(492, 738));
+    QCOMPARE(w.PaintBox1->pos(), QPoint(184, 248));
+    QCOMPARE(w.ui.Label16->text(), QStringLiteral("40.0x60.0 (')"));
+    w.ui.Button5->click();
+    QCOMPARE(w.PaintBox1->pos(), QPoint(123, 2));
+
+    // Switched off: rotate and centre are disabled, their state kept.
+    w.ui.CheckBox1->click();
+    QVERIFY(!w.ui.CheckBox2->isEnabled());
+    QVERIFY(w.ui.CheckBox2->isChecked());
+    QVERIFY(!w.ui.Button5->isEnabled());
+    QVERIFY(!w.PaintBox1->isEnabled());
+}
+
+void TestImageWindow::offFramePassesPressesToThePicture()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    ImageWindowFixture::choose(w, 0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWindow *window = w.windowHandle();
+
+    // The frame lies over the picture but is off.
+    w.PaintBox1->setGeometry(300, 300, 166, 155);
+    const QPoint frameCentre = w.PaintBox1->geometry().center();
+    const QPoint start = w.Image1->pos();
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow(w, frameCentre));
+    QTest::mouseMove(window, inWindow(w, frameCentre + QPoint(30, 20)));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(w, frameCentre + QPoint(30, 20)));
+    QCOMPARE(w.Image1->pos(), start + QPoint(30, 20));
+
+    // Switched on, the same press drags the frame and leaves the picture.
+    w.ui.CheckBox1->click();
+    const QPoint frameStart = w.PaintBox1->pos();
+    const QPoint grab = w.PaintBox1->geometry().topLeft() + QPoint(5, 5);
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow(w, grab));
+    QTest::mouseMove(window, inWindow(w, grab + QPoint(-40, 10)));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(w, grab + QPoint(-40, 10)));
+    QCOMPARE(w.PaintBox1->pos(), frameStart + QPoint(-40, 10));
+    QCOMPARE(w.Image1->pos(), start + QPoint(30, 20));
+}
+
+void TestImageWindow::wheelZoomAndDrag()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    ImageWindowFixture::choose(w, 0);
+    w.ui.CheckBox1->click();
+    w.ui.Button5->click();
+    QCOMPARE(w.Image1->geometry(), QRect(0, 2, 738, 738));
+    QCOMPARE(w.PaintBox1->geometry(), QRect(184, 248, 369, 246));
+
+    sendWheel(w.ui.ScrollBox1, 120);
+    QCOMPARE(w.Image1->geometry(), QRect(-74, -72, 886, 886));
+    // the frame keeps its centre and takes the new scale
+    QCOMPARE(w.PaintBox1->geometry(), QRect(147, 223, 443, 295));
+    sendWheel(w.ui.ScrollBox1, -120);
+    QCOMPARE(w.Image1->geometry(), QRect(0, 2, 738, 738));
+
+    // To the largest size and a step more: nothing changes.
+    for (int i = 0; i < 30; ++i)
+        sendWheel(w.ui.ScrollBox1, 120);
+    QCOMPARE(w.Image1->width(), 9478);
+    w.Button4Click();
+    QCOMPARE(w.Image1->geometry(), QRect(0, 2, 738, 738));
+
+    // A right press does not drag; "Center Image" at the box's middle plus
+    // (41, 5) leaves the picture where it is.
+    w.Image1MouseDown(Qt::RightButton, QPoint(10, 10));
+    w.Image1MouseMove(QPoint(50, 50));
+    QCOMPARE(w.Image1->pos(), QPoint(0, 2));
+    w.CenterImageAt(QPoint(369 + 41, 371 + 5));
+    QCOMPARE(w.Image1->pos(), QPoint(0, 2));
+    w.CenterImageAt(QPoint(100, 100));
+    QCOMPARE(w.Image1->pos(), QPoint(310, 278));
+}
+
+void TestImageWindow::pointerReadoutAndCoordinates()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+
+    SourcePicture survey;
+    survey.picture = QImage(1800, 1800, QImage::Format_RGB32);
+    survey.picture.fill(Qt::black);
+    survey.scaleArcsecPerPixel = 2.0;
+    survey.sky = SourcePicture::Sky::Centre;
+    survey.centreRaDeg = 83.625;
+    survey.centreDecDeg = 22.017;
+    survey.info.author = QStringLiteral("DSS");
+    w.showSourcePicture(survey);
+    QCOMPARE(w.Image1->geometry(), QRect(0, 2, 738, 738));
+    QCOMPARE(w.statusText(2), QString::fromUtf8("Image FOV (°): 1.00x1.00"));
+    QCOMPARE(w.ui.Label2->text(), QStringLiteral("DSS"));
+    QVERIFY(w.SetCoordinate1->isEnabled());
+
+    w.Image1MouseMove(QPoint(0, 0));
+    QCOMPARE(w.statusText(3), QStringLiteral("Pointer RA/Dec. 5.611 / +22.517 738"));
+    w.Image1MouseLeave();
+    QCOMPARE(w.statusText(3), QString());
+
+    // "Get RA/Dec Coordinates" fills the page in front, and only Surveys or Sky Maps.
+    w.ui.SelectImgSource->setCurrentIndex(0);
+    w.SetCoordinate1->trigger();
+    QCOMPARE(w.surveys.NumberBox1->value(), 5.575);
+    w.ui.SelectImgSource->setCurrentIndex(4);
+    w.SetCoordinate1->trigger();
+    QVERIFY(qAbs(w.surveys.NumberBox1->value() - 84.1643 / 15) < 1e-5);
+    QCOMPARE(w.surveys.NumberBox2->value(), 22.517);
+    w.ui.SelectImgSource->setCurrentIndex(5);
+    w.SetCoordinate1->trigger();
+    QCOMPARE(w.skyMaps.NumberBox4->value(), 22.517);
+
+    // While dragging the panel keeps its text.
+    w.Image1MouseMove(QPoint(369, 369));
+    w.Image1MouseDown(Qt::LeftButton, QPoint(369, 369));
+    w.Image1MouseMove(QPoint(300, 300));
+    QCOMPARE(w.statusText(3), QStringLiteral("Pointer RA/Dec. 5.575 / +22.017 738"));
+    w.Image1MouseUp();
+
+    // A catalogue picture has no sky coordinates.
+    ImageWindowFixture::choose(w, 0);
+    QVERIFY(!w.SetCoordinate1->isEnabled());
+    w.Image1MouseMove(QPoint(10, 10));
+    QCOMPARE(w.statusText(3), QString());
+}
+
+QTEST_MAIN(TestImageWindow)
+#include "tst_imagewindow.moc"
