@@ -43,3 +43,9 @@ SolarDateCaption SolarDateCaptionFor(int position)
         return {"UTC", false, true};
     return {"Last Image Only", true, false};
 }
+
+QDateTime ClampSolarDate(const QDateTime &picked, const QDateTime &nowLocal)
+{
+    const QDateTime latest = nowLocal.addSecs(-60 * 60);
+    return picked > latest ? latest : picked;
+}

@@ -3,6 +3,7 @@
 #include "infolines.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 // The "Sun" page: SOHO picture requests. Position 0 of the data-set list is
@@ -33,3 +34,8 @@ struct SolarDateCaption
     bool dateEnabled = true;
 };
 SolarDateCaption SolarDateCaptionFor(int position);
+
+// DateTimePicker4Change: the archive has no picture of the last hour yet,
+// so a later choice goes back to `nowLocal` minus 60 minutes; earlier
+// choices stay. The window passes the clock's local time.
+QDateTime ClampSolarDate(const QDateTime &picked, const QDateTime &nowLocal);

@@ -67,8 +67,10 @@ void SunPageController::ComboBox11Change()
 
 void SunPageController::DateTimePicker4Change()
 {
-    // The latest archive picture is an hour old at best.
-    const QDateTime latest = wallClockValue(m_clock().addSecs(-60 * 60));
-    if (m_page.DateTimePicker4->dateTime() > latest)
-        m_page.DateTimePicker4->setDateTime(latest);
+    // The picker holds a wall-clock value; the limit is the local wall
+    // clock less an hour.
+    const QDateTime picked = m_page.DateTimePicker4->dateTime();
+    const QDateTime kept = ClampSolarDate(picked, wallClockValue(m_clock()));
+    if (kept != picked)
+        m_page.DateTimePicker4->setDateTime(kept);
 }

@@ -89,7 +89,10 @@ qint64 Ps1CutoutSize(const QString &fovText)
 QString SurveyObjectLine(double raHours, double decDeg, double foundRaHours, double foundDecDeg,
                          const QString &foundText, const QLocale &locale)
 {
-    if (std::fabs(raHours - foundRaHours) < 0.004 && std::fabs(decDeg - foundDecDeg) < 0.004)
+    // The boxes show three decimals: a move of 0.004 shown is a move of
+    // 0.004, though its binary difference may fall a hair short of it.
+    constexpr double Near = 0.004 - 1e-9;
+    if (std::fabs(raHours - foundRaHours) < Near && std::fabs(decDeg - foundDecDeg) < Near)
         return foundText;
     return "RA " + numbertext::fixed(raHours, 3, locale) + " Dec " + numbertext::fixed(decDeg, 3, locale);
 }
