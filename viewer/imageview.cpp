@@ -140,5 +140,8 @@ void ImageBox::wheelEvent(QWheelEvent *event)
     // Handled in both directions, also when a size limit stops the step.
     event->accept();
     const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-    emit wheelTurned(delta);
+    // Touchpads send events without a turn (scroll phases, pixel deltas
+    // only); they are not a step outward.
+    if (delta != 0)
+        emit wheelTurned(delta);
 }

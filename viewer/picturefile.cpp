@@ -14,8 +14,6 @@ QImage readPictureFile(const QString &path)
         format = QStringLiteral("tiff");
     QImageReader reader(path, format.toLatin1());
     reader.setAutoDetectImageFormat(false);
-    // Large catalogue and survey pictures are a few thousand pixels a side.
-    QImageReader::setAllocationLimit(512);
     const QImage picture = reader.read();
     if (picture.isNull())
         throw KorvaneError(QStringLiteral("Error loading picture %1: %2").arg(path, reader.errorString()));

@@ -40,28 +40,30 @@ QString workingFolder()
     return QDir::currentPath();
 }
 
-QString styleSheet()
+QString imageWindowStyleSheet()
 {
     return QStringLiteral(R"(
-QWidget#Form2 { background-color: black; }
-QWidget { font-family: "Segoe UI"; font-size: 12px; color: yellow; }
-QFrame#Panel1, QFrame#Panel2, QFrame#Panel3 { background-color: black; }
-QLabel { background-color: transparent; color: yellow; }
-QLabel[class="heading"] { color: red; font-weight: bold; }
-QCheckBox { color: yellow; background-color: transparent; }
+QWidget { font-family: "Segoe UI"; font-size: 12px; color: yellow; background-color: black; }
+QLabel, QCheckBox { background-color: transparent; color: yellow; }
+QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid #a0a0a0; background-color: black; }
+QCheckBox::indicator:checked { background-color: yellow; }
+QCheckBox::indicator:disabled { border-color: #505050; }
+QLabel#Label1, QLabel#Label3, QLabel#Label5, QLabel#Label7, QLabel#Label9 { color: red; font-weight: bold; }
+QFrame#Panel3 { border: 1px solid #404040; }
 QListWidget, QComboBox, QLineEdit { background-color: black; color: yellow; border: 1px solid #505050; }
-QPushButton { background-color: #202020; color: #e0e0e0; font-weight: bold; border: 1px solid #505050; }
+QListWidget::item:selected { background-color: #3060a0; color: white; }
+QPushButton { background-color: #202020; color: #e0e0e0; border: 1px solid #505050; padding: 0px; }
 QPushButton:disabled { color: #707070; }
 QPushButton:hover { background-color: #383838; }
-QTabWidget::pane { border: 1px solid #505050; background-color: black; }
-QTabWidget > QWidget > QWidget { background-color: black; }
-QTabBar::tab { background-color: #303030; color: #e0e0e0; border: 1px solid #505050; padding: 2px 5px; margin: 1px; }
+QTabWidget::pane { border: 1px solid #505050; }
+QTabBar::tab { background-color: #303030; color: #e0e0e0; border: 1px solid #505050; padding: 2px 3px; margin: 1px; }
 QTabBar::tab:selected { background-color: #606060; color: white; }
-QStatusBar { background-color: #202020; }
-QStatusBar QLabel { color: #e0e0e0; border-right: 1px solid #505050; padding-left: 2px; }
+QStatusBar, QStatusBar QLabel { background-color: #202020; color: #e0e0e0; font-size: 11px; }
+QStatusBar QLabel { border-right: 1px solid #505050; padding-left: 2px; }
 QMenu { background-color: #303030; color: #f0f0f0; }
 QMenu::item:selected { background-color: #606060; }
 QMenu::item:disabled { color: #808080; }
+ImageBox { background-color: #202020; }
 )");
 }
 
@@ -127,7 +129,7 @@ void TForm2::buildPopupMenu()
 
 void TForm2::applyLook()
 {
-    setStyleSheet(styleSheet());
+    setStyleSheet(imageWindowStyleSheet());
     setAutoFillBackground(true);
     QPalette dark = palette();
     dark.setColor(QPalette::Window, Qt::black);
@@ -479,7 +481,7 @@ void TForm2::FillImageList()
 int TForm2::selectedCatalogueIndex() const
 {
     const QListWidgetItem *item = images.ListBox1->currentItem();
-    if (!item || !item->isSelected())
+    if (!item)
         return -1;
     return FindCatalogueImage(CatalogueImages, item->text());
 }

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QProcess>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -30,12 +31,14 @@ private slots:
     void catalogueReloadNotice();
     void downloadFromServer();
     void failedDownloadLeavesNoFile();
+    void publishedServerServesCataloguePictures();
     void search_data();
     void search();
     void frameFollowsOpticsAndTurns();
     void offFramePassesPressesToThePicture();
     void wheelZoomAndDrag();
     void pointerReadoutAndCoordinates();
+    void pictureWithoutPixels();
 };
 
 namespace {
@@ -92,8 +95,9 @@ void TestImageWindow::startUp()
                                  "SkyView=Surveys", "TabSheet3=Sky Maps"}));
     QCOMPARE(w.ui.SelectImgSource->currentIndex(), 0);
 
-    w.resize(800, 600);
     w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(800, 600);
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QRect workArea = w.screen()->availableGeometry();
     QCOMPARE(w.maximumSize(), QSize(workArea.width() + 7, workArea.height() + 7));
@@ -313,6 +317,57 @@ void TestImageWindow::failedDownloadLeavesNoFile()
     QCOMPARE(messages[1], QStringLiteral("Image NOT Downloaded, Error  !"));
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), before);
     QVERIFY(w.images.Button3->isEnabled());
+
+    installSettings(previous);
+    LoopbackServer::untrustTestCertificate();
+}
+
+void TestImageWindow::publishedServerServesCataloguePictures()
+{
+    // A build folder holding the shipped catalogue with one of its pictures,
+    // published as the update server's tree.
+    const QDir program(QStringLiteral(KORVANE_PROGRAM_DIR));
+    QTemporaryDir build, out;
+    QVERIFY(QFile::copy(KORVANE_BINARY_DIR "/korvane-release.txt", build.filePath("korvane-release.txt")));
+    QVERIFY(QDir(build.path()).mkdir("korvane"));
+    for (const QString name : {"images.lst", "m31.jpg", "sensor.lst", "korvane"})
+        QVERIFY2(QFile::copy(program.filePath(name), build.filePath("korvane/" + name)), qPrintable(name));
+    QProcess publish;
+    publish.start("sh", {KORVANE_SOURCE_DIR "/tools/publish", out.path(), build.path()});
+    QVERIFY(publish.waitForFinished(120000));
+    QVERIFY2(publish.exitCode() == 0, publish.readAllStandardError().constData());
+
+    LoopbackServer server(LoopbackServer::Tls);
+    QVERIFY(server.start());
+    const QDir tree(out.filePath("Korvane"));
+    for (const QString &name : tree.entryList(QDir::Files)) {
+        QFile file(tree.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        server.setBody("/Korvane/" + name, file.readAll());
+    }
+    LoopbackServer::trustTestCertificate();
+    const Settings previous = settings();
+    Settings local;
+    local.updateServer = server.host();
+    installSettings(local);
+
+    // The program folder without the picture.
+    ImageWindowFixture f;
+    for (const QString name : {"images.lst", "fov.jpg", "messier.lst", "ngc.lst"})
+        QVERIFY(QFile::copy(program.filePath(name), f.path(name)));
+    TForm2 &w = f.open();
+    QCOMPARE(f.scripted.shown, QStringList());
+    const int k = int(std::find_if(w.CatalogueImages.cbegin(), w.CatalogueImages.cend(),
+                                   [](const imgdata &r) { return r.nomefile == QLatin1String("m31"); })
+                      - w.CatalogueImages.cbegin());
+    QVERIFY(k < w.CatalogueImages.size());
+    QVERIFY(!w.CatalogueImages[k].presente);
+    ImageWindowFixture::choose(w, k);
+    w.images.Button3->click();
+    QCOMPARE(server.requestLines(), QStringList{"GET /Korvane/m31.jpg HTTP/1.1"});
+    QVERIFY(w.CatalogueImages[k].presente);
+    ImageWindowFixture::choose(w, k);
+    QCOMPARE(w.images.Button3->text(), QStringLiteral("Image Already Downloaded"));
 
     installSettings(previous);
     LoopbackServer::untrustTestCertificate();
@@ -541,6 +596,32 @@ void TestImageWindow::pointerReadoutAndCoordinates()
     QVERIFY(!w.SetCoordinate1->isEnabled());
     w.Image1MouseMove(QPoint(10, 10));
     QCOMPARE(w.statusText(3), QString());
+}
+
+void TestImageWindow::pictureWithoutPixels()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    w.ui.CheckBox1->click();
+    const QRect before = w.Image1->geometry();
+
+    SourcePicture empty;
+    empty.fitView = false;
+    empty.sky = SourcePicture::Sky::Centre;
+    w.showSourcePicture(empty);
+    // The view keeps its place and size; the picture is described as empty
+    // and the frame has no size.
+    QCOMPARE(w.Image1->geometry(), before);
+    QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 0x0"));
+    QCOMPARE(w.statusText(2), QStringLiteral("Image FOV (\"): 0.0x0.0"));
+    QCOMPARE(w.PaintBox1->size(), QSize(0, 0));
+    w.Button5Click();
+    QCOMPARE(w.PaintBox1->pos(), QPoint(369, 371));
+    w.Image1MouseMove(QPoint(10, 10));
+    QVERIFY(w.statusText(3).startsWith(QLatin1String("Pointer RA/Dec. ")));
+    w.ScrollBox1MouseWheel(120);
+    QCOMPARE(w.Image1->width(), int(std::nearbyint(before.width() * 1.2)));
 }
 
 QTEST_MAIN(TestImageWindow)
