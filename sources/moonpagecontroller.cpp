@@ -16,6 +16,7 @@ const char HighResolutionFile[] = "tmp.tif";
 QImage readTiff(const QString &path)
 {
     QImageReader reader(path, "tiff");
+    reader.setAutoDetectImageFormat(false); // a TIFF or nothing
     QImage picture = reader.read();
     if (picture.isNull())
         throw KorvaneError(QStringLiteral("Error loading image %1: %2").arg(QLatin1String(HighResolutionFile),
