@@ -256,6 +256,21 @@ void TForm2::showSourcePicture(const SourcePicture &source)
     UpdateFovOverlay();
 }
 
+void TForm2::describeComingPicture(double scaleArcsecPerPixel, const InfoLines &info)
+{
+    CurrentImage.ScaleArcsecPerPixel = scaleArcsecPerPixel;
+    showInfoLines(info);
+    UpdateFovOverlay();
+}
+
+void TForm2::refreshPictureView(bool fitView)
+{
+    if (fitView)
+        FitImage();
+    ShowImageInfo();
+    UpdateFovOverlay();
+}
+
 QString TForm2::statusText(int index) const
 {
     return m_statusPanels[index]->text();
@@ -268,11 +283,14 @@ void TForm2::setStatus(int index, const QString &text)
 
 void TForm2::showInfoLines(const InfoLines &lines)
 {
-    ui.Label2->setText(lines.author);
-    ui.Label4->setText(lines.object);
-    ui.Label6->setText(lines.equipment);
-    ui.Label8->setText(lines.exposure);
-    ui.Label10->setText(lines.credits);
+    // The lines are written as accelerator captions: a doubled "&&" (as in
+    // "University of Massachusetts && IPAC/Caltech") shows one ampersand.
+    const auto caption = [](QString text) { return text.replace(QLatin1String("&&"), QLatin1String("&")); };
+    ui.Label2->setText(caption(lines.author));
+    ui.Label4->setText(caption(lines.object));
+    ui.Label6->setText(caption(lines.equipment));
+    ui.Label8->setText(caption(lines.exposure));
+    ui.Label10->setText(caption(lines.credits));
 }
 
 void TForm2::loadPicture(const QString &fileName)
