@@ -28,10 +28,20 @@ struct Parsed
     qsizetype valueStart = 0;
 };
 
+// A UTF-8 byte-order mark at the start of a line (left where an editor
+// joined two files) is not part of the name that follows; it stays in the
+// line as written.
+QByteArrayView withoutSignatures(QByteArrayView text)
+{
+    while (text.startsWith("\xEF\xBB\xBF"))
+        text = trimmed(text.sliced(3));
+    return text;
+}
+
 Parsed parseLine(QByteArrayView line)
 {
     Parsed parsed;
-    const QByteArrayView text = trimmed(line);
+    const QByteArrayView text = withoutSignatures(trimmed(line));
     if (text.isEmpty() || text[0] == ';' || text[0] == '#')
         return parsed;
     if (text[0] == '[') {
@@ -44,7 +54,7 @@ Parsed parseLine(QByteArrayView line)
     if (equals < 0)
         return parsed; // not an entry: kept, never read
     parsed.kind = Kind::Entry;
-    parsed.name = trimmed(line.first(equals));
+    parsed.name = withoutSignatures(trimmed(line.first(equals)));
     parsed.value = trimmed(line.sliced(equals + 1));
     parsed.valueStart = equals + 1;
     return parsed;

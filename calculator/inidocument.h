@@ -13,7 +13,9 @@
 //
 // Section and key names compare without regard to ASCII letter case;
 // sections of the same name count as one; of a key given twice, the last
-// counts. Names and values are trimmed of spaces and tabs.
+// counts. Names and values are trimmed of spaces and tabs. A header line
+// without its closing bracket ("[Notes") names the section all the same;
+// a UTF-8 byte-order mark at the start of a line is not part of its name.
 class IniDocument
 {
 public:

@@ -50,6 +50,28 @@ const std::vector<SettingKey> &settingKeys()
     return keys;
 }
 
+// The file's lines as the INI library should see them, read the way the
+// configuration files are: a UTF-8 byte-order mark at the start of a line
+// (left where an editor joined two files) is dropped, and a section header
+// without its closing bracket ("[Hosts") is closed, so that neither swallows
+// the line after it or hides the section it names.
+QByteArray normalisedLines(const QByteArray &content)
+{
+    QByteArray result;
+    result.reserve(content.size() + 16);
+    QByteArray lines = content;
+    lines.replace("\r\n", "\n").replace('\r', '\n');
+    for (QByteArray line : lines.split('\n')) {
+        line = line.trimmed();
+        while (line.startsWith("\xEF\xBB\xBF"))
+            line = line.sliced(3).trimmed();
+        if (line.startsWith('[') && !line.contains(']'))
+            line += ']';
+        result += line + '\n';
+    }
+    return result;
+}
+
 Settings &installedSettings()
 {
     static Settings value;
@@ -72,7 +94,7 @@ Settings Settings::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw KorvaneError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    const QByteArray content = file.readAll();
+    const QByteArray content = normalisedLines(file.readAll());
 
     CSimpleIniA ini;
     ini.SetUnicode(true);

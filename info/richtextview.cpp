@@ -112,8 +112,14 @@ void RichTextView::showEvent(QShowEvent *event)
 void RichTextView::showBytes(const QByteArray &bytes)
 {
     m_pendingFile.reset();
+    // One edit from the empty view to the finished text: the layout is made
+    // once, at the end. Formats merged into a text already laid out would
+    // each cost a pass over the lines of their paragraph.
+    QTextCursor edit(document());
+    edit.beginEditBlock();
     rtfreader::readDocument(bytes, *document());
     finishDocument();
+    edit.endEditBlock();
 }
 
 void RichTextView::showPlainText(const QString &text)

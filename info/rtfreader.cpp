@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -21,10 +22,30 @@ namespace {
 // Where the text of a group goes.
 enum class Destination { Text, FontTable, ColorTable, FieldInstruction, Skip };
 
-// Everything that RTF saves at '{' and restores at '}'.
-struct GroupState
+// What the layout is handed is held to what a page can hold, so that no
+// file, however its numbers are made, can ask for margins, indents, tabs or
+// glyphs that take the layout millions of pixels (a paragraph spaced by
+// \sa100000000 would never finish laying out). A page is a US Letter sheet.
+constexpr int PageWidthTwips = 12240;  // 8.5 inches
+constexpr int PageHeightTwips = 15840; // 11 inches
+constexpr int MaxIndentTwips = PageWidthTwips / 4; // lines keep room for text
+constexpr int MinTabTwips = 15;        // one pixel
+constexpr int MaxFontHalfPoints = 2 * 792; // a glyph as high as the page
+constexpr int MaxUnicodeSkip = 8;      // fallback bytes after each \uN
+constexpr int MaxFontNameLength = 255;
+// Qt's layout stops making progress once a text grows some eight million
+// pixels tall, so the height that spacing and large type may add over the
+// whole text is bounded too: past this many pixels, paragraphs get no more
+// spacing and type larger than FreeFontHalfPoints is set at that size.
+constexpr double TallBudgetPixels = 2'000'000;
+constexpr int FreeFontHalfPoints = 48; // 24 points
+// Groups nested deeper than this (no real text comes near) are skipped
+// whole, so a file of nothing but '{' costs no memory.
+constexpr int MaxGroupDepth = 1000;
+
+// Character properties: what one run of inserted text shares.
+struct CharStyle
 {
-    Destination destination = Destination::Text;
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -32,20 +53,41 @@ struct GroupState
     int fontSize = 0;  // half-points; 0: the view's own size
     int colour = 0;    // index into the colour table; 0: the view's own colour
     int font = -1;     // index into the font table; -1: the view's own font
-    int unicodeSkip = 1; // \ucN: fallback characters that follow each \uN
-    int field = -1;    // the field whose group this is, -1 outside fields
-    QString href;      // target of the link inside a HYPERLINK field's result
+    int link = -1;     // the HYPERLINK field whose result this is, -1: none
 
-    // Paragraph properties (\pard resets them).
+    bool operator==(const CharStyle &) const = default;
+};
+
+// Paragraph properties (\pard resets them), in twips, already clamped.
+struct ParagraphStyle
+{
     Qt::Alignment alignment = Qt::AlignLeft;
-    int leftIndent = 0;   // twips
+    int leftIndent = 0;
     int rightIndent = 0;
     int firstIndent = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
 };
 
-// Non-text destinations that appear without \* and must not be shown.
+// Everything that RTF saves at '{' and restores at '}'.
+struct GroupState
+{
+    Destination destination = Destination::Text;
+    CharStyle chars;
+    ParagraphStyle paragraph;
+    int unicodeSkip = 1; // \ucN: fallback characters that follow each \uN
+    int field = -1;      // the field whose group this is, -1 outside fields
+};
+
+// A field: its instruction, gathered until its result begins, and the link
+// target worked out once from it.
+struct Field
+{
+    QString instruction;
+    QString target;
+    bool resultBegun = false;
+};
+
 // The character a control word stands for, or 0 for any other word.
 char16_t symbolCharacter(const QByteArray &word)
 {
@@ -57,9 +99,10 @@ char16_t symbolCharacter(const QByteArray &word)
     return symbols.value(word, 0);
 }
 
+// Non-text destinations that appear without \* and must not be shown.
 bool isSkippedDestination(const QByteArray &word)
 {
-    static const QList<QByteArray> words = {
+    static const QSet<QByteArray> words = {
         "info", "pict", "stylesheet", "header", "headerl", "headerr", "headerf",
         "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "object",
         "objdata", "listtable", "listoverridetable", "rsidtbl", "revtbl", "filetbl",
@@ -82,8 +125,16 @@ int hexDigit(char c)
     return -1;
 }
 
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 // Twips to pixels at the usual 96 dots per inch.
 qreal twipsToPixels(int twips) { return twips / 15.0; }
+
+// The height of a line of type of that size, with some leading.
+double lineHeightPixels(int halfPoints) { return halfPoints / 2.0 * 96.0 / 72.0 * 1.25; }
 
 // The target of a "HYPERLINK "url" [\l "place"]" field instruction, or empty.
 QString hyperlinkTarget(const QString &instruction)
@@ -140,14 +191,20 @@ public:
     void run();
 
 private:
+    void openGroup();
+    void closeGroup();
     void readControl();
+    void readControlWord();
     void controlWord(const QByteArray &word, bool hasParam, int param);
+    void paragraphWord(const QByteArray &word, int param);
     void emitChar(QChar c);
     void flush();
     void endParagraph();
+    void applyDefaultTab();
+    void beginFieldResult();
     void storeFont();
     void storeColour();
-    QTextCharFormat charFormat() const;
+    QTextCharFormat charFormat(const CharStyle &style) const;
     QTextBlockFormat blockFormat() const;
 
     QByteArrayView m_data;
@@ -157,9 +214,15 @@ private:
 
     GroupState m_state;
     std::vector<GroupState> m_stack;
+    int m_skippedDepth = 0;       // groups open beyond MaxGroupDepth
     bool m_ignorableNext = false; // "\*" seen: the next destination may be skipped
     int m_fallbackLeft = 0;       // fallback characters of a \uN still to skip
-    QString m_text;               // text gathered under m_state, not yet inserted
+
+    // Text is gathered while its character properties stay the same and
+    // inserted in one piece when they change or the paragraph ends: the
+    // document is edited once per run, not once per control word.
+    QString m_text;
+    CharStyle m_textStyle;
 
     QMap<int, QString> m_fonts;
     int m_tableFont = -1;
@@ -167,34 +230,34 @@ private:
     int m_defaultFont = -1;
     std::vector<QColor> m_colours; // invalid: the "auto" entry
     int m_red = -1, m_green = -1, m_blue = -1;
-    std::vector<QString> m_fieldInstructions;
+    std::vector<Field> m_fields;
+    int m_defaultTabTwips = 720; // RTF's default tab stops: every half inch
+    bool m_defaultTabApplied = false;
+    double m_tallBudget = TallBudgetPixels; // see TallBudgetPixels
 };
 
 void RtfParser::run()
 {
     m_document.clear();
-    QTextOption option = m_document.defaultTextOption();
-    option.setTabStopDistance(twipsToPixels(720)); // RTF's default tab stops: every half inch
-    m_document.setDefaultTextOption(option);
+    // The whole text is one edit: the layout is redone once, at the end,
+    // and no undo steps are kept for it.
+    const bool undo = m_document.isUndoRedoEnabled();
+    m_document.setUndoRedoEnabled(false);
     m_cursor = QTextCursor(&m_document);
     m_cursor.movePosition(QTextCursor::Start);
+    m_cursor.beginEditBlock();
     while (m_pos < m_data.size()) {
         const char c = m_data[m_pos];
         if (c == '{') {
-            flush();
-            m_stack.push_back(m_state);
-            m_fallbackLeft = 0;
             ++m_pos;
+            openGroup();
         } else if (c == '}') {
-            flush();
-            if (m_state.destination == Destination::FontTable)
-                storeFont();
             ++m_pos;
-            m_fallbackLeft = 0;
-            if (m_stack.empty())
-                break;
-            m_state = m_stack.back();
-            m_stack.pop_back();
+            if (m_skippedDepth > 0) {
+                --m_skippedDepth;
+                continue;
+            }
+            closeGroup();
             if (m_stack.empty())
                 break; // the document's outer group is closed
         } else if (c == '\\') {
@@ -202,12 +265,55 @@ void RtfParser::run()
         } else if (c == '\r' || c == '\n') {
             ++m_pos; // line ends of the file are not text
         } else {
-            ++m_pos;
-            emitChar(windows1252::decodeByte(static_cast<unsigned char>(c)));
+            // A run of plain bytes: no control word or brace inside.
+            const qsizetype start = m_pos;
+            while (m_pos < m_data.size() && m_data[m_pos] != '{' && m_data[m_pos] != '}'
+                   && m_data[m_pos] != '\\' && m_data[m_pos] != '\r' && m_data[m_pos] != '\n')
+                ++m_pos;
+            for (qsizetype i = start; i < m_pos; ++i)
+                emitChar(windows1252::decodeByte(static_cast<unsigned char>(m_data[i])));
         }
     }
     flush();
     m_cursor.setBlockFormat(blockFormat());
+    applyDefaultTab();
+    m_cursor.endEditBlock();
+    m_document.setUndoRedoEnabled(undo);
+}
+
+// The default tab stops belong to the document's header. They are set once,
+// before the first text goes in: setting them later would lay the whole
+// text out again (and a text that changes them at every tab would take
+// time growing with the square of its size).
+void RtfParser::applyDefaultTab()
+{
+    if (m_defaultTabApplied)
+        return;
+    m_defaultTabApplied = true;
+    QTextOption option = m_document.defaultTextOption();
+    option.setTabStopDistance(twipsToPixels(m_defaultTabTwips));
+    m_document.setDefaultTextOption(option);
+}
+
+void RtfParser::openGroup()
+{
+    m_fallbackLeft = 0;
+    if (m_skippedDepth > 0 || m_stack.size() >= MaxGroupDepth) {
+        ++m_skippedDepth;
+        return;
+    }
+    m_stack.push_back(m_state);
+}
+
+void RtfParser::closeGroup()
+{
+    m_fallbackLeft = 0;
+    if (m_state.destination == Destination::FontTable)
+        storeFont();
+    if (m_stack.empty())
+        return;
+    m_state = m_stack.back();
+    m_stack.pop_back();
 }
 
 void RtfParser::readControl()
@@ -216,29 +322,8 @@ void RtfParser::readControl()
     if (m_pos >= m_data.size())
         return;
     const char c = m_data[m_pos];
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-        const qsizetype start = m_pos;
-        while (m_pos < m_data.size()
-               && ((m_data[m_pos] >= 'a' && m_data[m_pos] <= 'z') || (m_data[m_pos] >= 'A' && m_data[m_pos] <= 'Z')))
-            ++m_pos;
-        const QByteArray word = m_data.sliced(start, m_pos - start).toByteArray();
-        bool negative = false;
-        bool hasParam = false;
-        long long value = 0;
-        if (m_pos < m_data.size() && m_data[m_pos] == '-') {
-            negative = true;
-            ++m_pos;
-        }
-        while (m_pos < m_data.size() && m_data[m_pos] >= '0' && m_data[m_pos] <= '9') {
-            hasParam = true;
-            value = std::min<long long>(value * 10 + (m_data[m_pos] - '0'), std::numeric_limits<int>::max());
-            ++m_pos;
-        }
-        if (negative && !hasParam)
-            --m_pos; // a lone '-' is text
-        if (m_pos < m_data.size() && m_data[m_pos] == ' ')
-            ++m_pos; // the delimiter belongs to the control word
-        controlWord(word, hasParam, static_cast<int>(negative ? -value : value));
+    if (isLetter(c)) {
+        readControlWord();
         return;
     }
     ++m_pos;
@@ -285,6 +370,31 @@ void RtfParser::readControl()
     }
 }
 
+void RtfParser::readControlWord()
+{
+    const qsizetype start = m_pos;
+    while (m_pos < m_data.size() && isLetter(m_data[m_pos]))
+        ++m_pos;
+    const QByteArray word = m_data.sliced(start, m_pos - start).toByteArray();
+    bool negative = false;
+    bool hasParam = false;
+    long long value = 0;
+    if (m_pos < m_data.size() && m_data[m_pos] == '-') {
+        negative = true;
+        ++m_pos;
+    }
+    while (m_pos < m_data.size() && m_data[m_pos] >= '0' && m_data[m_pos] <= '9') {
+        hasParam = true;
+        value = std::min<long long>(value * 10 + (m_data[m_pos] - '0'), std::numeric_limits<int>::max());
+        ++m_pos;
+    }
+    if (negative && !hasParam)
+        --m_pos; // a lone '-' is text
+    if (m_pos < m_data.size() && m_data[m_pos] == ' ')
+        ++m_pos; // the delimiter belongs to the control word
+    controlWord(word, hasParam, static_cast<int>(negative ? -value : value));
+}
+
 void RtfParser::controlWord(const QByteArray &word, bool hasParam, int param)
 {
     if (word == "bin") { // binary data follows, whatever the destination
@@ -297,11 +407,10 @@ void RtfParser::controlWord(const QByteArray &word, bool hasParam, int param)
         --m_fallbackLeft;
         return;
     }
-    flush();
     GroupState &s = m_state;
     // "\*" marks only the control word right after it, skipped group or not.
     const bool ignorable = std::exchange(m_ignorableNext, false);
-    if (s.destination == Destination::Skip)
+    if (m_skippedDepth > 0 || s.destination == Destination::Skip)
         return;
     if (ignorable) {
         if (word == "fldinst" && s.field >= 0)
@@ -333,6 +442,7 @@ void RtfParser::controlWord(const QByteArray &word, bool hasParam, int param)
         return;
     }
 
+    CharStyle &chars = s.chars;
     if (word == "fonttbl") {
         s.destination = Destination::FontTable;
         m_tableFont = -1;
@@ -342,76 +452,98 @@ void RtfParser::controlWord(const QByteArray &word, bool hasParam, int param)
         m_colours.clear();
         m_red = m_green = m_blue = -1;
     } else if (word == "field") {
-        s.field = static_cast<int>(m_fieldInstructions.size());
-        m_fieldInstructions.emplace_back();
+        s.field = static_cast<int>(m_fields.size());
+        m_fields.emplace_back();
     } else if (word == "fldinst") {
         s.destination = s.field >= 0 ? Destination::FieldInstruction : Destination::Skip;
     } else if (word == "fldrslt") {
         s.destination = Destination::Text;
-        if (s.field >= 0) {
-            const QString target = hyperlinkTarget(m_fieldInstructions[s.field]);
-            if (!target.isEmpty())
-                s.href = target;
-        }
+        beginFieldResult();
     } else if (word == "deftab") {
-        QTextOption option = m_document.defaultTextOption();
-        option.setTabStopDistance(twipsToPixels(std::max(1, param)));
-        m_document.setDefaultTextOption(option);
+        m_defaultTabTwips = std::clamp(param, MinTabTwips, PageWidthTwips);
     } else if (word == "deff") {
         m_defaultFont = param;
-        s.font = param;
+        chars.font = param;
     } else if (word == "par" || word == "page" || word == "row") {
         endParagraph();
     } else if (const char16_t symbol = symbolCharacter(word)) {
         emitChar(QChar(symbol));
     } else if (word == "u") {
-        emitChar(QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param)));
+        // A signed 16-bit code unit; anything else is no character.
+        const int unit = param < 0 ? param + 65536 : param;
+        emitChar(unit >= 0 && unit <= 0xFFFF ? QChar(static_cast<char16_t>(unit)) : QChar(QChar::ReplacementCharacter));
         m_fallbackLeft = s.unicodeSkip;
     } else if (word == "uc") {
-        s.unicodeSkip = std::max(0, param);
+        s.unicodeSkip = std::clamp(param, 0, MaxUnicodeSkip);
     } else if (word == "b") {
-        s.bold = on;
+        chars.bold = on;
     } else if (word == "i") {
-        s.italic = on;
+        chars.italic = on;
     } else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" || word == "uldash") {
-        s.underline = on;
+        chars.underline = on;
     } else if (word == "ulnone") {
-        s.underline = false;
+        chars.underline = false;
     } else if (word == "strike") {
-        s.strike = on;
+        chars.strike = on;
     } else if (word == "fs") {
-        s.fontSize = std::max(0, param);
+        chars.fontSize = param <= 0 ? 0 : std::min(param, MaxFontHalfPoints);
     } else if (word == "cf") {
-        s.colour = param;
+        chars.colour = std::max(0, param);
     } else if (word == "f") {
-        s.font = param;
+        chars.font = param;
     } else if (word == "plain") {
-        s.bold = s.italic = s.underline = s.strike = false;
-        s.fontSize = 0;
-        s.colour = 0;
-        s.font = m_defaultFont;
-    } else if (word == "pard") {
-        s.alignment = Qt::AlignLeft;
-        s.leftIndent = s.rightIndent = s.firstIndent = s.spaceBefore = s.spaceAfter = 0;
-    } else if (word == "ql") {
-        s.alignment = Qt::AlignLeft;
-    } else if (word == "qc") {
-        s.alignment = Qt::AlignHCenter;
-    } else if (word == "qr") {
-        s.alignment = Qt::AlignRight;
-    } else if (word == "qj") {
-        s.alignment = Qt::AlignJustify;
-    } else if (word == "li") {
-        s.leftIndent = param;
-    } else if (word == "ri") {
-        s.rightIndent = param;
-    } else if (word == "fi") {
-        s.firstIndent = param;
-    } else if (word == "sb") {
-        s.spaceBefore = param;
-    } else if (word == "sa") {
-        s.spaceAfter = param;
+        chars = CharStyle{.link = chars.link};
+        chars.font = m_defaultFont;
+    } else {
+        paragraphWord(word, param);
     }
+}
+
+void RtfParser::paragraphWord(const QByteArray &word, int param)
+{
+    ParagraphStyle &p = m_state.paragraph;
+    // Indents up to a quarter of the page each (negative indents would put
+    // text outside the view), and spacing up to a page.
+    const int indent = std::clamp(param, 0, MaxIndentTwips);
+    const int spacing = std::clamp(param, 0, PageHeightTwips);
+    if (word == "pard") {
+        p = ParagraphStyle{};
+    } else if (word == "ql") {
+        p.alignment = Qt::AlignLeft;
+    } else if (word == "qc") {
+        p.alignment = Qt::AlignHCenter;
+    } else if (word == "qr") {
+        p.alignment = Qt::AlignRight;
+    } else if (word == "qj") {
+        p.alignment = Qt::AlignJustify;
+    } else if (word == "li") {
+        p.leftIndent = indent;
+    } else if (word == "ri") {
+        p.rightIndent = indent;
+    } else if (word == "fi") {
+        p.firstIndent = std::clamp(param, -MaxIndentTwips, MaxIndentTwips);
+    } else if (word == "sb") {
+        p.spaceBefore = spacing;
+    } else if (word == "sa") {
+        p.spaceAfter = spacing;
+    }
+}
+
+// The result of a field: a HYPERLINK field's result is a link to its
+// target, worked out once from the instruction gathered before it.
+void RtfParser::beginFieldResult()
+{
+    GroupState &s = m_state;
+    if (s.field < 0)
+        return;
+    Field &field = m_fields[s.field];
+    if (!field.resultBegun) {
+        field.resultBegun = true;
+        field.target = hyperlinkTarget(field.instruction);
+        field.instruction.clear();
+    }
+    if (!field.target.isEmpty())
+        s.chars.link = s.field;
 }
 
 void RtfParser::emitChar(QChar c)
@@ -420,14 +552,20 @@ void RtfParser::emitChar(QChar c)
         --m_fallbackLeft;
         return;
     }
+    if (m_skippedDepth > 0)
+        return;
     switch (m_state.destination) {
     case Destination::Text:
+        if (!m_text.isEmpty() && !(m_textStyle == m_state.chars))
+            flush();
+        if (m_text.isEmpty())
+            m_textStyle = m_state.chars;
         m_text.append(c);
         break;
     case Destination::FontTable:
         if (c == u';')
             storeFont();
-        else
+        else if (m_fontName.size() < MaxFontNameLength)
             m_fontName.append(c);
         break;
     case Destination::ColorTable:
@@ -435,8 +573,9 @@ void RtfParser::emitChar(QChar c)
             storeColour();
         break;
     case Destination::FieldInstruction:
-        if (m_state.field >= 0)
-            m_fieldInstructions[m_state.field].append(c);
+        // Instruction text after the result has begun changes nothing.
+        if (m_state.field >= 0 && !m_fields[m_state.field].resultBegun)
+            m_fields[m_state.field].instruction.append(c);
         break;
     case Destination::Skip:
         break;
@@ -460,27 +599,26 @@ void RtfParser::storeColour()
     m_red = m_green = m_blue = -1;
 }
 
-QTextCharFormat RtfParser::charFormat() const
+QTextCharFormat RtfParser::charFormat(const CharStyle &style) const
 {
-    const GroupState &s = m_state;
     QTextCharFormat format;
-    if (s.bold)
+    if (style.bold)
         format.setFontWeight(QFont::Bold);
-    if (s.italic)
+    if (style.italic)
         format.setFontItalic(true);
-    if (s.underline)
+    if (style.underline)
         format.setFontUnderline(true);
-    if (s.strike)
+    if (style.strike)
         format.setFontStrikeOut(true);
-    if (s.fontSize > 0)
-        format.setFontPointSize(s.fontSize / 2.0);
-    if (s.colour > 0 && s.colour < static_cast<int>(m_colours.size()) && m_colours[s.colour].isValid())
-        format.setForeground(m_colours[s.colour]);
-    if (const auto font = m_fonts.constFind(s.font); font != m_fonts.constEnd())
+    if (style.fontSize > 0)
+        format.setFontPointSize(style.fontSize / 2.0);
+    if (style.colour > 0 && style.colour < static_cast<int>(m_colours.size()) && m_colours[style.colour].isValid())
+        format.setForeground(m_colours[style.colour]);
+    if (const auto font = m_fonts.constFind(style.font); font != m_fonts.constEnd())
         format.setFontFamilies(QStringList{*font});
-    if (!s.href.isEmpty()) {
+    if (style.link >= 0) {
         format.setAnchor(true);
-        format.setAnchorHref(s.href);
+        format.setAnchorHref(m_fields[style.link].target);
         format.setFontUnderline(true);
     }
     return format;
@@ -488,23 +626,23 @@ QTextCharFormat RtfParser::charFormat() const
 
 QTextBlockFormat RtfParser::blockFormat() const
 {
-    const GroupState &s = m_state;
+    const ParagraphStyle &p = m_state.paragraph;
     QTextBlockFormat format;
-    format.setAlignment(s.alignment);
-    if (s.leftIndent)
-        format.setLeftMargin(twipsToPixels(s.leftIndent));
-    if (s.rightIndent)
-        format.setRightMargin(twipsToPixels(s.rightIndent));
-    if (s.firstIndent)
-        format.setTextIndent(twipsToPixels(s.firstIndent));
+    format.setAlignment(p.alignment);
+    if (p.leftIndent)
+        format.setLeftMargin(twipsToPixels(p.leftIndent));
+    if (p.rightIndent)
+        format.setRightMargin(twipsToPixels(p.rightIndent));
+    if (p.firstIndent)
+        format.setTextIndent(twipsToPixels(p.firstIndent));
     // A hanging indent: the first tab goes to the edge of the lines below
     // (the layout counts tab positions from the start of the first line).
-    if (s.firstIndent < 0 && s.leftIndent > 0)
-        format.setTabPositions({QTextOption::Tab(twipsToPixels(-s.firstIndent), QTextOption::LeftTab)});
-    if (s.spaceBefore)
-        format.setTopMargin(twipsToPixels(s.spaceBefore));
-    if (s.spaceAfter)
-        format.setBottomMargin(twipsToPixels(s.spaceAfter));
+    if (p.firstIndent < 0 && p.leftIndent > 0)
+        format.setTabPositions({QTextOption::Tab(twipsToPixels(-p.firstIndent), QTextOption::LeftTab)});
+    if (p.spaceBefore)
+        format.setTopMargin(twipsToPixels(p.spaceBefore));
+    if (p.spaceAfter)
+        format.setBottomMargin(twipsToPixels(p.spaceAfter));
     return format;
 }
 
@@ -512,15 +650,34 @@ void RtfParser::flush()
 {
     if (m_text.isEmpty())
         return;
-    m_cursor.insertText(m_text, charFormat());
+    applyDefaultTab();
+    CharStyle style = m_textStyle;
+    if (style.fontSize > FreeFontHalfPoints) {
+        // Each character may end up on a line of its own.
+        const double tall = m_text.size() * lineHeightPixels(style.fontSize);
+        if (tall <= m_tallBudget)
+            m_tallBudget -= tall;
+        else
+            style.fontSize = FreeFontHalfPoints;
+    }
+    m_cursor.insertText(m_text, charFormat(style));
     m_text.clear();
 }
 
 void RtfParser::endParagraph()
 {
     flush();
-    m_cursor.setBlockFormat(blockFormat());
-    m_cursor.insertBlock(blockFormat(), charFormat());
+    applyDefaultTab();
+    QTextBlockFormat format = blockFormat();
+    const double spacing = format.topMargin() + format.bottomMargin();
+    if (spacing <= m_tallBudget) {
+        m_tallBudget -= spacing;
+    } else {
+        format.setTopMargin(0);
+        format.setBottomMargin(0);
+    }
+    m_cursor.setBlockFormat(format);
+    m_cursor.insertBlock(format, charFormat(m_state.chars));
 }
 
 } // namespace

@@ -174,6 +174,18 @@ void TestConfiguration::saveKeepsTheFileAsWritten_data()
     QTest::newRow("UTF-8 signature kept")
         << QByteArray("\xEF\xBB\xBF[Telescopio]\nFocale=100\nApertura=50\n[Sensore]\nModello=A\nBinning=2\n")
         << QByteArray("\xEF\xBB\xBF[Telescopio]\nFocale=1409\nApertura=400\n[Sensore]\nModello=TC-211\nBinning=1\n");
+    QTest::newRow("unclosed section header")
+        << QByteArray("[Sensore]\nModello=Old\nBinning=2\n[Notes\nk=v\n[Telescopio]\nFocale=100\nApertura=50\n")
+        << QByteArray("[Sensore]\nModello=TC-211\nBinning=1\n[Notes\nk=v\n[Telescopio]\nFocale=1409\nApertura=400\n");
+    QTest::newRow("unclosed section header before the program's keys")
+        << QByteArray("[Notes\nk=v\nFocale=7\n")
+        << QByteArray("[Notes\nk=v\nFocale=7\n[Sensore]\nModello=TC-211\nBinning=1\n[Telescopio]\nFocale=1409\n"
+                      "Apertura=400\n");
+    QTest::newRow("UTF-8 signatures inside the file")
+        << QByteArray("[Sensore]\r\nModello=Old\r\n\xEF\xBB\xBF" "Binning=2\r\n\xEF\xBB\xBF[Telescopio]\r\nFocale=100\r\n"
+                      "Apertura=50\r\n")
+        << QByteArray("[Sensore]\r\nModello=TC-211\r\n\xEF\xBB\xBF" "Binning=1\r\n\xEF\xBB\xBF[Telescopio]\r\nFocale=1409\r\n"
+                      "Apertura=400\r\n");
     QTest::newRow("new file") << QByteArray()
                               << QByteArray("[Sensore]\nModello=TC-211\nBinning=1\n[Telescopio]\nFocale=1409\n"
                                             "Apertura=400\n");

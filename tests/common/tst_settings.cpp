@@ -14,6 +14,8 @@ private slots:
     void missingFileGivesDefaults();
     void fileOverridesOnlyItsKeys();
     void shippedFileListsEveryKeyAtItsDefault();
+    void malformedLinesHideNoKeys_data();
+    void malformedLinesHideNoKeys();
 };
 
 void TestSettings::missingFileGivesDefaults()
@@ -38,6 +40,36 @@ void TestSettings::fileOverridesOnlyItsKeys()
     QCOMPARE(s.updateServer, QStringLiteral("127.0.0.1:8443"));
     QCOMPARE(s.accessCode, QStringLiteral("Secret"));
     QCOMPARE(s.soho, QStringLiteral("soho.nascom.nasa.gov"));
+}
+
+void TestSettings::malformedLinesHideNoKeys_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("unclosed header before a section")
+        << QByteArray("[Notes\nk=v\n[Hosts]\nSoho=soho.test\nSkyView=sky.test\n[Editor]\nAccessCode=Secret\n");
+    QTest::newRow("UTF-8 signatures inside the file")
+        << QByteArray("[Editor]\r\nAccessCode=Secret\r\n\xEF\xBB\xBF[Hosts]\r\nSoho=soho.test\r\n\xEF\xBB\xBF"
+                      "SkyView=sky.test\r\n");
+    QTest::newRow("old Mac line ends") << QByteArray("[Hosts]\rSoho=soho.test\rSkyView=sky.test\r[Editor]\rAccessCode=Secret");
+}
+
+// A header without its bracket once swallowed the next line, and a
+// byte-order mark inside the file hid the section after it.
+void TestSettings::malformedLinesHideNoKeys()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("korvane.ini");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    const Settings s = Settings::load(path);
+    QCOMPARE(s.soho, QStringLiteral("soho.test"));
+    QCOMPARE(s.skyView, QStringLiteral("sky.test"));
+    QCOMPARE(s.accessCode, QStringLiteral("Secret"));
+    QCOMPARE(s.dialAMoon, Settings().dialAMoon);
 }
 
 void TestSettings::shippedFileListsEveryKeyAtItsDefault()

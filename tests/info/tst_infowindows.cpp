@@ -7,6 +7,7 @@
 
 #include "korvaneerror.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,9 @@ private slots:
     void clickingLinkOpensNothing();
     void windowsShowTheirFiles();
     void windowsWithoutFiles();
+    void outsizedNumbersStayOnThePage_data();
+    void outsizedNumbersStayOnThePage();
+    void tamperedCreditsOpenAtOnce();
 };
 
 void TestInfoWindows::viewSettings()
@@ -215,6 +219,66 @@ void TestInfoWindows::windowsWithoutFiles()
     about.show();
     QVERIFY(credits.RichEdit1->toPlainText().isEmpty());
     QCOMPARE(about.RichEdit1->toPlainText(), QStringLiteral("Korvane 0.98 Build 36"));
+}
+
+
+void TestInfoWindows::outsizedNumbersStayOnThePage_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("space after") << QByteArray("{\\rtf1 \\sa100000000 first\\par second\\par}");
+    QTest::newRow("space before") << QByteArray("{\\rtf1 \\sb500000000 first\\par second\\par}");
+    QTest::newRow("negative spacing") << QByteArray("{\\rtf1 \\sb-500000000\\sa-2147483648 first\\par second\\par}");
+    QTest::newRow("indents") << QByteArray("{\\rtf1 \\li2000000000\\ri2000000000\\fi-2000000000 first\\tab x\\par second\\par}");
+    QTest::newRow("font size and tabs") << QByteArray("{\\rtf1\\deftab1 \\fs2147483647 first\\tab\\tab x\\par second\\par}");
+    QTest::newRow("characters") << QByteArray("{\\rtf1 \\uc2000000000\\u-2147483648 ABCDEFGHfirst\\u2000000000 ABCDEFGH\\par second\\par}");
+    QByteArray many = "{\\rtf1 ";
+    for (int i = 0; i < 20000; ++i)
+        many += "\\sb500000000\\sa100000000\\fs4000 x\\par ";
+    QTest::newRow("many spaced paragraphs") << QByteArray(many + "}");
+}
+
+// Numbers far beyond a page once made the layout of the view run for ever;
+// they are held to what a page can hold, and the whole text stays within a
+// height that the layout handles.
+void TestInfoWindows::outsizedNumbersStayOnThePage()
+{
+    QFETCH(QByteArray, rtf);
+    WorkingDirectory dir;
+    writeFile(dir.path("credits.rtk"), rtf);
+    RichTextView view;
+    view.resize(677, 473);
+    view.show();
+    view.loadFile(dir.path("credits.rtk"));
+    const QSizeF size = view.document()->documentLayout()->documentSize();
+    QVERIFY2(size.height() < 4'000'000, qPrintable(QString::number(size.height())));
+    QVERIFY(view.toPlainText().contains(QStringLiteral("second")) || view.toPlainText().startsWith(u'x'));
+    const QTextBlock first = view.document()->begin();
+    const QTextBlockFormat format = first.blockFormat();
+    const qreal page = 11 * 96; // a letter page's height, in pixels
+    QVERIFY(format.topMargin() >= 0 && format.topMargin() <= page);
+    QVERIFY(format.bottomMargin() >= 0 && format.bottomMargin() <= page);
+    QVERIFY(format.leftMargin() + format.rightMargin() + qAbs(format.textIndent()) < view.viewport()->width());
+    for (auto it = first.begin(); !it.atEnd(); ++it)
+        QVERIFY(it.fragment().charFormat().fontPointSize() <= 792);
+    QVERIFY(view.document()->defaultTextOption().tabStopDistance() >= 1);
+    QCoreApplication::processEvents();
+    QVERIFY(view.verticalScrollBar()->maximum() < 4'000'000);
+}
+
+// The credits window with a tampered credits.rtk opens with its text laid
+// out, and nothing is left to lay out afterwards.
+void TestInfoWindows::tamperedCreditsOpenAtOnce()
+{
+    WorkingDirectory dir;
+    writeFile(dir.path("credits.rtk"), "{\\rtf1 \\sa100000000 first\\par \\sb500000000 second\\par}");
+    ScriptedDialogs dialogs;
+    TFCredits credits;
+    credits.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&credits));
+    QCoreApplication::processEvents();
+    QCOMPARE(credits.RichEdit1->toPlainText(), QStringLiteral("first\nsecond\n"));
+    QVERIFY(credits.RichEdit1->document()->documentLayout()->documentSize().height() < 3 * 11 * 96);
+    QCOMPARE(dialogs.shown, QStringList{});
 }
 
 QTEST_MAIN(TestInfoWindows)

@@ -29,7 +29,7 @@ class TestKorvaneUpdate : public QObject
     // A release that sorts after any running one, and the running one itself.
     const QByteArray newerRelease = "9999 9999 01 Jan 2100";
     const QString newerArchive = "Korvane_9999b9999.zip";
-    const QByteArray archive = QByteArray("PK\x03\x04 release archive bytes", 28);
+    const QByteArray archive = QByteArrayLiteral("PK\x03\x04 release archive bytes");
     const QByteArray archiveDigest = QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
 
     static QByteArray runningRelease()
