@@ -1,5 +1,6 @@
 #include "sensorrecord.h"
 
+#include "littleendiandouble.h"
 #include "shortstring.h"
 
 #include <QtEndian>
@@ -19,21 +20,6 @@ enum Offset {
     Usato = 157,
 };
 
-double readDouble(const char *at)
-{
-    const quint64 bits = qFromLittleEndian<quint64>(at);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-void writeDouble(char *at, double value)
-{
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    qToLittleEndian(bits, at);
-}
-
 } // namespace
 
 namespace sensorrecord {
@@ -45,8 +31,8 @@ void decodeInto(const char *record, sensore &s)
     s.modello = shortstring::read(record + Modello, ModelloCapacity);
     s.numpx = qFromLittleEndian<qint32>(record + Numpx);
     s.numpy = qFromLittleEndian<qint32>(record + Numpy);
-    s.micpx = readDouble(record + Micpx);
-    s.micpy = readDouble(record + Micpy);
+    s.micpx = readLittleEndianDouble(record + Micpx);
+    s.micpy = readLittleEndianDouble(record + Micpy);
     s.caratt = shortstring::read(record + Caratt, CarattCapacity);
     s.usato = shortstring::read(record + Usato, UsatoCapacity);
 }
@@ -66,8 +52,8 @@ QByteArray encode(const sensore &s)
     shortstring::write(r + Modello, ModelloCapacity, s.modello);
     qToLittleEndian(s.numpx, r + Numpx);
     qToLittleEndian(s.numpy, r + Numpy);
-    writeDouble(r + Micpx, s.micpx);
-    writeDouble(r + Micpy, s.micpy);
+    writeLittleEndianDouble(r + Micpx, s.micpx);
+    writeLittleEndianDouble(r + Micpy, s.micpy);
     shortstring::write(r + Caratt, CarattCapacity, s.caratt);
     shortstring::write(r + Usato, UsatoCapacity, s.usato);
     return record;

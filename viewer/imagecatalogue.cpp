@@ -1,6 +1,7 @@
 #include "imagecatalogue.h"
 
 #include "korvaneerror.h"
+#include "littleendiandouble.h"
 #include "shortstring.h"
 
 #include <QCryptographicHash>
@@ -39,21 +40,6 @@ void writeText(char *record, TextField field, const QString &text)
     shortstring::write(record + field.offset, field.capacity, text);
 }
 
-double readDouble(const char *at)
-{
-    const quint64 bits = qFromLittleEndian<quint64>(at);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-void writeDouble(char *at, double value)
-{
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    qToLittleEndian(bits, at);
-}
-
 // Copies `bytes` into the record, padded with zeros or cut to `size`.
 void writeBytes(char *at, int size, const QByteArray &bytes)
 {
@@ -90,7 +76,7 @@ imgdata decodeImgdata(const char *r)
     d.tag4 = readText(r, Tag4);
     d.altro = readText(r, Altro);
     d.riserva = QByteArray(r + RiservaOffset, RiservaSize);
-    d.secpix = readDouble(r + SecpixOffset);
+    d.secpix = readLittleEndianDouble(r + SecpixOffset);
     d.pix = qFromLittleEndian<qint32>(r + PixOffset);
     d.md5 = readText(r, Md5);
     d.presente = r[PresenteOffset] != 0;
@@ -116,7 +102,7 @@ QByteArray encodeImgdata(const imgdata &d)
     writeText(r, Tag4, d.tag4);
     writeText(r, Altro, d.altro);
     writeBytes(r + RiservaOffset, RiservaSize, d.riserva);
-    writeDouble(r + SecpixOffset, d.secpix);
+    writeLittleEndianDouble(r + SecpixOffset, d.secpix);
     qToLittleEndian(d.pix, r + PixOffset);
     writeText(r, Md5, d.md5);
     // A stored byte other than 0 and 1 still reads as true; keep it then.

@@ -1,6 +1,7 @@
 #include "objectcatalogue.h"
 
 #include "korvaneerror.h"
+#include "littleendiandouble.h"
 #include "numbertext.h"
 #include "shortstring.h"
 
@@ -24,21 +25,6 @@ constexpr int FillerOffset = 106, FillerSize = 6;
 constexpr int RaOffset = 112, DecOffset = 120;
 
 const QString LineBreak = QStringLiteral("\r\n");
-
-double readDouble(const char *at)
-{
-    const quint64 bits = qFromLittleEndian<quint64>(at);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-void writeDouble(char *at, double value)
-{
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    qToLittleEndian(bits, at);
-}
 
 // Reads the first `count` records of <folder>/<name>; a missing file or one
 // with fewer records is an error.
@@ -82,8 +68,8 @@ ObjectRecord decodeObjectRecord(const char *r)
     o.LineTwoText = shortstring::read(r + LineTwo.offset, LineTwo.capacity);
     o.BracketText = shortstring::read(r + Bracket.offset, Bracket.capacity);
     o.filler = QByteArray(r + FillerOffset, FillerSize);
-    o.RaHours = readDouble(r + RaOffset);
-    o.DecDeg = readDouble(r + DecOffset);
+    o.RaHours = readLittleEndianDouble(r + RaOffset);
+    o.DecDeg = readLittleEndianDouble(r + DecOffset);
     return o;
 }
 
@@ -99,8 +85,8 @@ QByteArray encodeObjectRecord(const ObjectRecord &o)
     const int n = std::min<int>(FillerSize, o.filler.size());
     std::memcpy(r + FillerOffset, o.filler.constData(), n);
     std::memset(r + FillerOffset + n, 0, FillerSize - n);
-    writeDouble(r + RaOffset, o.RaHours);
-    writeDouble(r + DecOffset, o.DecDeg);
+    writeLittleEndianDouble(r + RaOffset, o.RaHours);
+    writeLittleEndianDouble(r + DecOffset, o.DecDeg);
     return record;
 }
 
