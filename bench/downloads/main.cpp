@@ -12,6 +12,8 @@
 #include "dialogs.h"
 #include "download.h"
 
+#include "processmemory.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,19 +27,6 @@
 #include <vector>
 
 namespace {
-
-// Peak resident memory of this process so far, in kB.
-qint64 peakMemoryKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
 
 // Written a block at a time so the file never sits in this process's memory.
 bool writeTestFile(const QString &path, qint64 megabytes)
@@ -112,7 +101,7 @@ int main(int argc, char *argv[])
     const QString target = saved.filePath("big.bin");
     const double sizeMb = double(megabytes);
 
-    const qint64 peakBefore = peakMemoryKb();
+    const qint64 peakBefore = processStatusKb("VmHWM:");
     double bestOurs = 1e9;
     double bestCurl = 1e9;
     double bestCurlToDisk = 1e9;
@@ -152,7 +141,7 @@ int main(int argc, char *argv[])
         bestOurs = std::min(bestOurs, ourSeconds);
         bestCurl = std::min(bestCurl, curlSeconds);
     }
-    const qint64 peakAfter = peakMemoryKb();
+    const qint64 peakAfter = processStatusKb("VmHWM:");
     server.kill();
     server.waitForFinished();
 

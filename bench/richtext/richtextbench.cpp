@@ -12,6 +12,8 @@
 
 #include "richtextview.h"
 
+#include "processmemory.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,26 +46,6 @@ QByteArray build(const Shape &shape, qsizetype size)
 
 QByteArray number(int i) { return QByteArray::number(i); }
 
-// "VmHWM" (peak) or "VmRSS" (now) of /proc/self/status, in kB.
-long statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// Sets the peak to the present size, so the next shape's peak is its own.
-void resetPeak()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
-
 struct Result
 {
     double ms;
@@ -83,15 +65,15 @@ Result load(const QTemporaryDir &dir, const QByteArray &bytes)
     view.resize(677, 473);
     view.show();
     QCoreApplication::processEvents();
-    resetPeak();
-    const long before = statusKb("VmRSS:");
+    resetPeakMemory();
+    const long before = processStatusKb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     view.loadFile(path);
     view.document()->documentLayout()->documentSize(); // laid out to the end
     QCoreApplication::processEvents();
     const double ms = timer.nsecsElapsed() / 1e6;
-    return {ms, (statusKb("VmHWM:") - before) / 1024.0};
+    return {ms, (processStatusKb("VmHWM:") - before) / 1024.0};
 }
 
 } // namespace

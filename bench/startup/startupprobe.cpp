@@ -2,6 +2,8 @@
 // has painted and its event loop is about to wait for input (start-up is
 // over), prints "ready <peak resident kB>" and ends the process at once.
 
+#include "processmemory.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,17 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-long peakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 class StartupProbe : public QObject
 {
@@ -43,7 +34,7 @@ public:
 private:
     void idle()
     {
-        std::printf("ready %ld\n", peakResidentKb());
+        std::printf("ready %ld\n", processStatusKb("VmHWM:"));
         std::fflush(stdout);
         std::_Exit(0);
     }

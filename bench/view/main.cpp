@@ -8,6 +8,8 @@
 #include "imageview.h"
 #include "viewgeometry.h"
 
+#include "processmemory.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -36,25 +38,6 @@ struct PaintCounter : QObject
 };
 
 // "VmHWM" (peak) or "VmRSS" (now) of /proc/self/status, in kB.
-long statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// Starts a new peak at the present resident size, so the next peak shows
-// what the measured paints added and not what set-up once used.
-bool resetPeak()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-}
-
 // A sky-like picture with detail everywhere, so the JPEG and the scaling
 // do real work.
 QImage decodedSkyJpeg()
@@ -125,11 +108,11 @@ int main(int argc, char *argv[])
     QRect view = viewgeometry::shapeToPicture(viewgeometry::fitImage(boxSize), QSize(1800, 1800), boxSize);
     box.Image1->setGeometry(view);
     paintMs(box, 1);
-    const bool peakReset = resetPeak();
-    const long before = statusKb("VmRSS:");
+    const bool peakReset = resetPeakMemory();
+    const long before = processStatusKb("VmRSS:");
     const double fitted = paintMs(box, repeats);
-    const long fittedPeak = statusKb("VmHWM:");
-    resetPeak();
+    const long fittedPeak = processStatusKb("VmHWM:");
+    resetPeakMemory();
 
     // Largest zoom: wheel steps until the limit stops them.
     for (auto step = viewgeometry::zoomIn(view, boxSize, QRect()); step.changed;
@@ -142,7 +125,7 @@ int main(int argc, char *argv[])
     const double dragging = paintMs(box, repeats, [&](int i) {
         box.Image1->move(box.Image1->pos() + QPoint(i % 2 ? 7 : -5, i % 2 ? -3 : 4));
     });
-    const long zoomedPeak = statusKb("VmHWM:");
+    const long zoomedPeak = processStatusKb("VmHWM:");
 
     std::printf("image view, 1800x1800 JPEG in a %dx%d box, %d repaints each\n", boxSize.width(), boxSize.height(),
                 repeats);
