@@ -54,4 +54,22 @@ QList<QStringList> readRows(const QString &path, QStringList *header)
     return rows;
 }
 
+int toInt(const QString &field, const QString &what)
+{
+    bool ok = false;
+    const int value = field.toInt(&ok);
+    if (!ok)
+        throw KorvaneError(QStringLiteral("'%1' is not a valid integer value (%2)").arg(field, what));
+    return value;
+}
+
+double toDouble(const QString &field, const QString &what)
+{
+    bool ok = false;
+    const double value = field.toDouble(&ok);
+    if (!ok)
+        throw KorvaneError(QStringLiteral("'%1' is not a valid floating point value (%2)").arg(field, what));
+    return value;
+}
+
 } // namespace csv

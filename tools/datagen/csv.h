@@ -15,4 +15,9 @@ QList<QStringList> readRows(const QString &path, QStringList *header = nullptr);
 
 QStringList splitLine(const QString &line);
 
+// A field's number, as the sources write it (a point for decimals); a field
+// that is no number raises KorvaneError naming the field and `what`.
+int toInt(const QString &field, const QString &what);
+double toDouble(const QString &field, const QString &what);
+
 } // namespace csv

@@ -14,15 +14,6 @@ namespace {
 // Limits of the record's short strings.
 constexpr int DesignationCapacity = 10, LineOneCapacity = 48, LineTwoCapacity = 24, BracketCapacity = 16;
 
-double toDouble(const QString &text, const QString &what)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok); // the sources write a point
-    if (!ok)
-        throw KorvaneError(QStringLiteral("'%1' is not a valid floating point value (%2)").arg(text, what));
-    return value;
-}
-
 QString fitted(const QString &text, int capacity, const QString &what)
 {
     if (windows1252::encode(text).size() > capacity)
@@ -40,9 +31,9 @@ QString magnitudeAndSize(const QString &magnitude, const QString &size, const QS
 {
     QStringList parts;
     if (!magnitude.isEmpty())
-        parts << QStringLiteral("mag ") + QString::number(toDouble(magnitude, what), 'f', 1);
+        parts << QStringLiteral("mag ") + QString::number(csv::toDouble(magnitude, what), 'f', 1);
     if (!size.isEmpty()) {
-        const double arcmin = toDouble(size, what);
+        const double arcmin = csv::toDouble(size, what);
         parts << (arcmin < 10 ? QString::number(arcmin, 'f', 1) : QString::number(std::round(arcmin), 'f', 0))
                      + u'\'';
     }
@@ -101,8 +92,8 @@ QVector<ObjectRecord> messierFromCsv(const QString &path)
         o.LineOneText = fitted(nameLine(row[MName], ngc), LineOneCapacity, what);
         o.LineTwoText = fitted(kindLine(row[MType], row[MConstellation]), LineTwoCapacity, what);
         o.BracketText = fitted(magnitudeAndSize(row[MMagnitude], row[MSize], what), BracketCapacity, what);
-        o.RaHours = toDouble(row[MRa], what);
-        o.DecDeg = toDouble(row[MDec], what);
+        o.RaHours = csv::toDouble(row[MRa], what);
+        o.DecDeg = csv::toDouble(row[MDec], what);
         records.append(o);
     }
     if (records.size() != MessierCount)
@@ -138,8 +129,8 @@ QVector<ObjectRecord> ngcFromCsv(const QString &path, const QString &messierPath
         o.LineTwoText = fitted(kindLine(row[NType], row[NConstellation]), LineTwoCapacity, what);
         o.BracketText = fitted(magnitudeAndSize(row[NMagnitude], row[NSize], what), BracketCapacity, what);
         if (hasPosition) {
-            o.RaHours = toDouble(row[NRa], what);
-            o.DecDeg = toDouble(row[NDec], what);
+            o.RaHours = csv::toDouble(row[NRa], what);
+            o.DecDeg = csv::toDouble(row[NDec], what);
         }
         records.append(o);
     }

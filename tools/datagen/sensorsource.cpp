@@ -4,28 +4,6 @@
 #include "korvaneerror.h"
 #include "sensorfile.h"
 
-namespace {
-
-int toInt(const QString &text, const QString &what)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok)
-        throw KorvaneError(QStringLiteral("'%1' is not a valid integer value (%2)").arg(text, what));
-    return value;
-}
-
-double toDouble(const QString &text, const QString &what)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok); // the sources write a point
-    if (!ok)
-        throw KorvaneError(QStringLiteral("'%1' is not a valid floating point value (%2)").arg(text, what));
-    return value;
-}
-
-} // namespace
-
 QVector<sensore> sensorsFromCsv(const QString &path)
 {
     QVector<sensore> records;
@@ -36,10 +14,10 @@ QVector<sensore> sensorsFromCsv(const QString &path)
         sensore s;
         s.produtt = row[0];
         s.modello = row[1];
-        s.numpx = toInt(row[2], s.modello);
-        s.numpy = toInt(row[3], s.modello);
-        s.micpx = toDouble(row[4], s.modello);
-        s.micpy = toDouble(row[5], s.modello);
+        s.numpx = csv::toInt(row[2], s.modello);
+        s.numpy = csv::toInt(row[3], s.modello);
+        s.micpx = csv::toDouble(row[4], s.modello);
+        s.micpy = csv::toDouble(row[5], s.modello);
         s.caratt = row[6];
         s.usato = row[7];
         records.append(s);
