@@ -1,5 +1,6 @@
 #include "skymapspagecontroller.h"
 
+#include "choicelist.h"
 #include "download.h"
 #include "guarded.h"
 #include "numberbox.h"
@@ -11,12 +12,8 @@ SkyMapsPageController::SkyMapsPageController(Ui::SkyMapsPage &page, PictureSink 
     , m_page(page)
     , m_sink(sink)
 {
-    const Choices fields = SkyMapFovChoices();
-    m_page.ComboBox9->addItems(fields.items);
-    m_page.ComboBox9->setCurrentIndex(fields.defaultIndex);
-    const Choices schemes = SkyMapColourSchemes();
-    m_page.ComboBox1->addItems(schemes.items);
-    m_page.ComboBox1->setCurrentIndex(schemes.defaultIndex);
+    fillChoices(m_page.ComboBox9, SkyMapFovChoices());
+    fillChoices(m_page.ComboBox1, SkyMapColourSchemes());
     for (const QString &option : SkyMapOptionTexts()) {
         auto *item = new QListWidgetItem(option, m_page.CheckListBox1);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

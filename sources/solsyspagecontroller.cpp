@@ -1,5 +1,6 @@
 #include "solsyspagecontroller.h"
 
+#include "choicelist.h"
 #include "download.h"
 #include "guarded.h"
 #include "planetview.h"
@@ -10,12 +11,8 @@ SolSysPageController::SolSysPageController(Ui::SolSysPage &page, PictureSink &si
     , m_page(page)
     , m_sink(sink)
 {
-    const Choices targets = PlanetTargetChoices();
-    m_page.ComboBox7->addItems(targets.items);
-    m_page.ComboBox7->setCurrentIndex(targets.defaultIndex);
-    const Choices fields = PlanetFovChoices();
-    m_page.ComboBox8->addItems(fields.items);
-    m_page.ComboBox8->setCurrentIndex(fields.defaultIndex);
+    fillChoices(m_page.ComboBox7, PlanetTargetChoices());
+    fillChoices(m_page.ComboBox8, PlanetFovChoices());
     connect(m_page.Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
 }
 

@@ -1,5 +1,6 @@
 #include "sunpagecontroller.h"
 
+#include "choicelist.h"
 #include "download.h"
 #include "guarded.h"
 #include "solarimage.h"
@@ -13,12 +14,7 @@ SunPageController::SunPageController(Ui::SunPage &page, PictureSink &sink, Local
     , m_sink(sink)
     , m_clock(std::move(clock))
 {
-    const Choices dataSets = SolarDataSetChoices();
-    {
-        const QSignalBlocker quiet(m_page.ComboBox11);
-        m_page.ComboBox11->addItems(dataSets.items);
-        m_page.ComboBox11->setCurrentIndex(dataSets.defaultIndex);
-    }
+    fillChoices(m_page.ComboBox11, SolarDataSetChoices());
     connect(m_page.Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
     connect(m_page.ComboBox11, &QComboBox::currentIndexChanged, this, [this] { ComboBox11Change(); });
     connect(m_page.DateTimePicker4, &QDateTimeEdit::dateTimeChanged, this, [this] { DateTimePicker4Change(); });

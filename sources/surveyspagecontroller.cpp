@@ -1,5 +1,6 @@
 #include "surveyspagecontroller.h"
 
+#include "choicelist.h"
 #include "download.h"
 #include "guarded.h"
 #include "numberbox.h"
@@ -7,7 +8,6 @@
 #include "surveytable.h"
 
 #include <QAbstractItemView>
-#include <QSignalBlocker>
 
 SurveysPageController::SurveysPageController(Ui::SurveysPage &page, PictureSink &sink,
                                              const FoundObjectData &foundObject, QObject *parent)
@@ -16,15 +16,8 @@ SurveysPageController::SurveysPageController(Ui::SurveysPage &page, PictureSink 
     , m_sink(sink)
     , m_foundObject(foundObject)
 {
-    {
-        const QSignalBlocker quiet(m_page.ComboBox2);
-        const Choices surveys = SurveyChoices();
-        m_page.ComboBox2->addItems(surveys.items);
-        m_page.ComboBox2->setCurrentIndex(surveys.defaultIndex);
-    }
-    const Choices fields = SurveyFovChoices();
-    m_page.ComboBox4->addItems(fields.items);
-    m_page.ComboBox4->setCurrentIndex(fields.defaultIndex);
+    fillChoices(m_page.ComboBox2, SurveyChoices());
+    fillChoices(m_page.ComboBox4, SurveyFovChoices());
     // The HiPS identifiers are long: the list drops down wider than the box.
     m_page.ComboBox3->view()->setMinimumWidth(290);
 
