@@ -98,7 +98,7 @@ void TestShippedViewerData::placeholderPicture()
 {
     QImageReader reader(ProgramDir + QStringLiteral("/fov.jpg"));
     QCOMPARE(reader.format(), QByteArray("jpeg"));
-    QCOMPARE(reader.size(), QSize(1800, 1800));
+    QCOMPARE(reader.size(), QSize(900, 900));
 }
 
 QTEST_GUILESS_MAIN(TestShippedViewerData)

@@ -7,7 +7,7 @@
 // with a few faint stars and a text that sends the user to the catalogue
 // list or to an online source. Drawing text needs a QGuiApplication (the
 // offscreen platform will do).
-QImage drawPlaceholder(int size = 1800);
+QImage drawPlaceholder(int size = 900);
 
 // Writes the placeholder as a JPEG.
-void writePlaceholder(const QString &path, int size = 1800);
+void writePlaceholder(const QString &path, int size = 900);
