@@ -7,6 +7,7 @@
 #include "updown.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +23,11 @@ namespace {
 // "result". Labels listed here are result labels, read as "name: text".
 QStringList nameControls(TForm1 &form)
 {
+    // A screen reader names each filter list by the label beside it.
+    QComboBox *const filters[] = {form.ComboBox1, form.ComboBox2, form.ComboBox3, form.ComboBox4};
+    for (int i = 0; i < 4; ++i)
+        if (auto *label = form.findChild<QLabel *>(QStringLiteral("LabelFilter%1").arg(i + 1)))
+            label->setBuddy(filters[i]);
     return accessibility::applyNames(
         &form,
         {
@@ -110,6 +116,10 @@ void addKeys(TForm1 &f)
     auto *down = new QShortcut(QKeySequence(Qt::Key_Down), f.NumberBox8, nullptr, nullptr, Qt::WidgetShortcut);
     QObject::connect(down, &QShortcut::activated, f.UpDown1, &UpDown::stepDown);
     f.Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Tab leaves the list and the memo instead of walking their cells or
+    // typing a tab: the arrow keys move inside them.
+    f.StringGrid1->setTabKeyNavigation(false);
+    f.Memo1->setTabChangesFocus(true);
 }
 
 void setNameOnce(QWidget *widget, const QString &name)

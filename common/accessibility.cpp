@@ -109,10 +109,17 @@ QStringList applyNames(QWidget *window, std::initializer_list<Name> table)
             continue;
         }
         const QString name = QString::fromUtf8(entry.name);
-        if (auto *label = qobject_cast<QLabel *>(widget))
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
             setResultCaption(label, name);
-        else
-            widget->setAccessibleName(name);
+            continue;
+        }
+        widget->setAccessibleName(name);
+        // The label beside a control names it too (a combo box on Linux is
+        // read by its label, its own name being the item shown).
+        if (QWidget *parent = widget->parentWidget())
+            for (QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                if (label->buddy() == widget)
+                    label->setAccessibleName(name);
     }
     return missing;
 }
@@ -135,7 +142,19 @@ bool isResultControl(const QWidget *widget)
 QString accessibleName(QWidget *widget)
 {
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
-    return face ? face->text(QAccessible::Name) : QString();
+    if (!face)
+        return QString();
+    // Where Qt makes a combo box's name the item it shows (Linux), a screen
+    // reader names it by the label it is labelled by: its buddy label.
+    if (face->role() == QAccessible::ComboBox) {
+        QStringList labels;
+        for (const auto &relation : face->relations(QAccessible::Label))
+            if (relation.first && qobject_cast<QLabel *>(relation.first->object()))
+                labels << relation.first->text(QAccessible::Name);
+        if (!labels.isEmpty())
+            return labels.join(QLatin1Char(' '));
+    }
+    return face->text(QAccessible::Name);
 }
 
 QStringList namingProblems(QWidget *window)
@@ -180,6 +199,27 @@ QList<QWidget *> tabChain(QWidget *window)
         chain << widget;
     }
     return chain;
+}
+
+QList<QWidget *> focusOrderWithin(QWidget *container)
+{
+    const auto insideControl = [container](const QWidget *widget) {
+        for (const QWidget *above = widget->parentWidget(); above && above != container; above = above->parentWidget())
+            if (takesFocus(above))
+                return true;
+        return false;
+    };
+    QList<QWidget *> order;
+    for (QWidget *widget = container->nextInFocusChain(); widget && widget != container;
+         widget = widget->nextInFocusChain()) {
+        if (!container->isAncestorOf(widget) || isInternalPart(widget) || !takesFocus(widget)
+            || insideControl(widget))
+            continue;
+        if (order.contains(widget))
+            break;
+        order << widget;
+    }
+    return order;
 }
 
 void setTabOrder(const QList<QWidget *> &order)

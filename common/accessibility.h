@@ -36,7 +36,8 @@ struct Name
     const char *name; // UTF-8
 };
 
-// Names the window's controls from the table; returns the object names the
+// Names the window's controls from the table (and the buddy labels beside
+// them, so a label that abbreviates reads in full); returns the object names the
 // window does not hold, so a stale table shows up in the tests.
 QStringList applyNames(QWidget *window, std::initializer_list<Name> table);
 
@@ -44,7 +45,8 @@ QStringList applyNames(QWidget *window, std::initializer_list<Name> table);
 // label, a progress bar.
 bool isResultControl(const QWidget *widget);
 
-// The accessible name a screen reader reads for the widget.
+// The accessible name a screen reader reads for the widget: its interface's
+// name, or for a combo box the name of its buddy label where there is one.
 QString accessibleName(QWidget *widget);
 
 // The controls of the window (those of its own window, hidden pages
@@ -56,6 +58,11 @@ QStringList namingProblems(QWidget *window);
 // The widgets that Tab visits, in order, from the window's first one:
 // enabled, shown to the window and accepting Tab focus.
 QList<QWidget *> tabChain(QWidget *window);
+
+// The controls inside `container` that take Tab focus, in their present
+// focus order, shown or not (the parts of a compound control are left to
+// it). For placing a page built from its own form in its window's order.
+QList<QWidget *> focusOrderWithin(QWidget *container);
 
 // Sets the tab order to the given sequence (each widget after the one
 // before it); null entries are skipped.
