@@ -3,6 +3,7 @@
 #include "korvaneapplication.h"
 #include "qtdialogs.h"
 #include "settings.h"
+#include "sourcepages.h"
 #include "tform1.h"
 #include "tform2.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
     // handler runs in its constructor. They live until the program ends.
     TForm1 form1(programFolder);
     TForm2 form2;
+    SourcePages sourcePages(form2); // the image window's online-source pages
     TFCredits credits;
     TFAbout about;
     TKorvaneUpdate update;

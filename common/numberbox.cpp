@@ -49,9 +49,32 @@ void NumberBox::setRange(double minimum, double maximum)
     refreshText();
 }
 
+void NumberBox::setDisplayFormat(const QString &pattern)
+{
+    m_displayFormat = pattern;
+    refreshText();
+}
+
 QString NumberBox::valueText() const
 {
-    return numbertext::fixed(m_value, m_kind == Kind::Integer ? 0 : m_decimals);
+    if (m_displayFormat.isEmpty())
+        return numbertext::fixed(m_value, m_kind == Kind::Integer ? 0 : m_decimals);
+    QString text = numbertext::pattern(m_value, m_displayFormat);
+    // The pattern's zeros before the point are a minimum count of integer
+    // digits ("00.000" shows 5.575 as 05.575).
+    const QStringList sections = m_displayFormat.split(u';');
+    const QString section = sections[m_value < 0 && sections.size() > 1 ? 1 : 0];
+    const qsizetype point = section.indexOf(u'.');
+    const int minimumDigits = int(section.left(point < 0 ? section.size() : point).count(u'0'));
+    qsizetype first = 0;
+    while (first < text.size() && !text[first].isDigit())
+        ++first;
+    qsizetype end = first;
+    while (end < text.size() && text[end].isDigit())
+        ++end;
+    if (end - first < minimumDigits)
+        text.insert(first, QString(minimumDigits - (end - first), u'0'));
+    return text;
 }
 
 void NumberBox::commit()

@@ -12,6 +12,7 @@
 class NumberBox : public QLineEdit
 {
     Q_OBJECT
+    Q_PROPERTY(QString displayFormat READ displayFormat WRITE setDisplayFormat)
 
 public:
     enum class Kind { Integer, Decimal };
@@ -28,6 +29,13 @@ public:
     // Decimals of a decimal field; the default is the toolkit's ("2 dec.").
     int decimals() const { return m_decimals; }
     void setDecimals(int decimals);
+
+    // A display pattern of '0', '#' and '.', with an optional literal
+    // prefix and a second section for negative values: "00.000" shows at
+    // least two integer digits, "+0.000;-0.000" always a sign. Its decimals
+    // take the place of the field's. Empty: plain fixed notation.
+    QString displayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString &pattern);
 
     double minimum() const { return m_minimum; }
     double maximum() const { return m_maximum; }
@@ -52,6 +60,7 @@ private:
 
     Kind m_kind = Kind::Decimal;
     int m_decimals;
+    QString m_displayFormat;
     double m_value = 0;
     double m_minimum = -std::numeric_limits<double>::max();
     double m_maximum = std::numeric_limits<double>::max();

@@ -31,4 +31,13 @@ class PictureSink
 public:
     virtual ~PictureSink() = default;
     virtual void showSourcePicture(const SourcePicture &source) = 0;
+
+    // For sources that describe their picture before fetching it (Sun,
+    // planets, Moon): the scale and the info lines, written while the
+    // picture shown stays. After a failed fetch they stay too.
+    virtual void describeComingPicture(double scaleArcsecPerPixel, const InfoLines &info) = 0;
+
+    // After such a fetch, whatever its outcome: FitImage (when asked), then
+    // ShowImageInfo for the picture shown.
+    virtual void refreshPictureView(bool fitView) = 0;
 };

@@ -124,10 +124,16 @@ void TForm2::makeAccessible()
 
     QTabBar *tabs = ui.SelectImgSource->tabBar();
     tabs->setAccessibleName(QStringLiteral("Picture source pages"));
-    if (auto *left = tabs->findChild<QToolButton *>(QStringLiteral("ScrollLeftButton")))
+    // The tab bar's scroll arrows: the arrow keys scroll the tabs already,
+    // so Tab passes them by.
+    if (auto *left = tabs->findChild<QToolButton *>(QStringLiteral("ScrollLeftButton"))) {
         left->setAccessibleName(QStringLiteral("Earlier picture source pages"));
-    if (auto *right = tabs->findChild<QToolButton *>(QStringLiteral("ScrollRightButton")))
+        left->setFocusPolicy(Qt::NoFocus);
+    }
+    if (auto *right = tabs->findChild<QToolButton *>(QStringLiteral("ScrollRightButton"))) {
         right->setAccessibleName(QStringLiteral("Later picture source pages"));
+        right->setFocusPolicy(Qt::NoFocus);
+    }
 
     // Down the left column: the frame controls row by row, the page tabs, the
     // controls of each page in its own order, then the picture.
@@ -288,6 +294,21 @@ void TForm2::showSourcePicture(const SourcePicture &source)
     UpdateFovOverlay();
 }
 
+void TForm2::describeComingPicture(double scaleArcsecPerPixel, const InfoLines &info)
+{
+    CurrentImage.ScaleArcsecPerPixel = scaleArcsecPerPixel;
+    showInfoLines(info);
+    UpdateFovOverlay();
+}
+
+void TForm2::refreshPictureView(bool fitView)
+{
+    if (fitView)
+        FitImage();
+    ShowImageInfo();
+    UpdateFovOverlay();
+}
+
 QString TForm2::statusText(int index) const
 {
     return m_statusPanels[index]->text();
@@ -302,11 +323,14 @@ void TForm2::setStatus(int index, const QString &text)
 
 void TForm2::showInfoLines(const InfoLines &lines)
 {
-    ui.Label2->setText(lines.author);
-    ui.Label4->setText(lines.object);
-    ui.Label6->setText(lines.equipment);
-    ui.Label8->setText(lines.exposure);
-    ui.Label10->setText(lines.credits);
+    // The lines are written as accelerator captions: a doubled "&&" (as in
+    // "University of Massachusetts && IPAC/Caltech") shows one ampersand.
+    const auto caption = [](QString text) { return text.replace(QLatin1String("&&"), QLatin1String("&")); };
+    ui.Label2->setText(caption(lines.author));
+    ui.Label4->setText(caption(lines.object));
+    ui.Label6->setText(caption(lines.equipment));
+    ui.Label8->setText(caption(lines.exposure));
+    ui.Label10->setText(caption(lines.credits));
 }
 
 void TForm2::loadPicture(const QString &fileName)

@@ -46,6 +46,8 @@ public:
 
     // PictureSink: a picture source hands over a new picture.
     void showSourcePicture(const SourcePicture &source) override;
+    void describeComingPicture(double scaleArcsecPerPixel, const InfoLines &info) override;
+    void refreshPictureView(bool fitView) override;
 
     // The routines the sources, the main window and the events call.
     void FormCreate();

@@ -10,6 +10,7 @@
 #include "downloadprogress.h"
 #include "korvaneupdate.h"
 #include "settings.h"
+#include "sourcepages.h"
 #include "tfabout.h"
 #include "tfcredits.h"
 
@@ -117,6 +118,7 @@ void TestAccessibility::everyWindowNamesItsControls()
         ImageWindowFixture f;
         f.writeAll();
         TForm2 &w = f.open();
+        SourcePages pages(w); // the online-source pages, as the program wires them
         w.ui.SelectImgSource->setCurrentIndex(page);
         if (window == QLatin1String("image picture")) {
             w.ui.CheckBox1->click();

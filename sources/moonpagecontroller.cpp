@@ -1,0 +1,94 @@
+#include "moonpagecontroller.h"
+
+#include "dialogs.h"
+#include "download.h"
+#include "guarded.h"
+#include "korvaneerror.h"
+#include "moon.h"
+
+#include <QDir>
+#include <QImageReader>
+
+namespace {
+
+const char HighResolutionFile[] = "tmp.tif";
+
+QImage readTiff(const QString &path)
+{
+    QImageReader reader(path, "tiff");
+    reader.setAutoDetectImageFormat(false); // a TIFF or nothing
+    QImage picture = reader.read();
+    if (picture.isNull())
+        throw KorvaneError(QStringLiteral("Error loading image %1: %2").arg(QLatin1String(HighResolutionFile),
+                                                                            reader.errorString()));
+    return picture;
+}
+
+} // namespace
+
+MoonPageController::MoonPageController(Ui::MoonPage &page, PictureSink &sink, QObject *parent)
+    : QObject(parent)
+    , m_page(page)
+    , m_sink(sink)
+{
+    connect(m_page.Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+}
+
+void MoonPageController::FormCreate(const QDateTime &now)
+{
+    m_page.DateTimePicker1->setDateTime(utcPickerValue(now));
+}
+
+void MoonPageController::Button6Click()
+{
+    // An error in the reply ends the click in the error box, before the
+    // picture is described again.
+    guarded([this] {
+        QString text;
+        bool ok = false;
+        LoadMoonImage(DialAMoonUrl(m_page.DateTimePicker1->dateTime()), text, ok);
+        m_sink.refreshPictureView(false);
+    });
+}
+
+void MoonPageController::LoadMoonImage(const QString &url, QString &text, bool &ok)
+{
+    text.clear();
+    ok = DownloadText(url, text);
+
+    const MoonPicture choice = ChooseMoonPicture(m_page.RadioButton1->isChecked(), m_page.CheckBox4->isChecked());
+    MoonReply reply;
+    try {
+        reply = ParseMoonReply(text, choice);
+    } catch (const MoonReplyNotJson &notJson) {
+        dialogs().message(notJson.message());
+        return;
+    }
+
+    const double scale = MoonPictureScale(choice);
+    const InfoLines info = MoonInfoLines(reply);
+    m_sink.describeComingPicture(scale, info);
+
+    QImage picture;
+    if (IsHighResolution(choice)) {
+        const QString path = QDir::current().filePath(QLatin1String(HighResolutionFile));
+        ok = DownloadFile(reply.pictureUrl, path);
+        if (ok)
+            picture = readTiff(path);
+        else
+            dialogs().message(QStringLiteral("Error downloading image from server"));
+    } else {
+        ok = DownloadPicture(reply.pictureUrl, picture);
+    }
+    if (ok) {
+        // The Moon picture has no sky coordinates; its view keeps its place.
+        SourcePicture shown;
+        shown.picture = picture;
+        shown.scaleArcsecPerPixel = scale;
+        shown.sky = SourcePicture::Sky::None;
+        shown.info = info;
+        shown.fitView = false;
+        m_sink.showSourcePicture(shown);
+    }
+    m_sink.refreshPictureView(false);
+}

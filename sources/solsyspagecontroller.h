@@ -1,0 +1,27 @@
+#pragma once
+
+#include "pageclock.h"
+#include "picturesink.h"
+#include "ui_solsyspage.h"
+
+#include <QObject>
+
+// The "Sol.Sys." page: a view of the Moon or a planet from the JPL Solar
+// System Simulator. The scale and the info lines are written before the
+// request and stay when it fails.
+class SolSysPageController : public QObject
+{
+    Q_OBJECT
+
+public:
+    SolSysPageController(Ui::SolSysPage &page, PictureSink &sink, QObject *parent = nullptr);
+
+    // The window's start-up: the picker at the current UTC time.
+    void FormCreate(const QDateTime &now);
+
+    void Button7Click();
+
+private:
+    Ui::SolSysPage &m_page;
+    PictureSink &m_sink;
+};

@@ -1,0 +1,76 @@
+#include "sunpagecontroller.h"
+
+#include "download.h"
+#include "guarded.h"
+#include "solarimage.h"
+#include "surveytable.h"
+
+#include <QSignalBlocker>
+
+SunPageController::SunPageController(Ui::SunPage &page, PictureSink &sink, LocalClock clock, QObject *parent)
+    : QObject(parent)
+    , m_page(page)
+    , m_sink(sink)
+    , m_clock(std::move(clock))
+{
+    const Choices dataSets = SolarDataSetChoices();
+    {
+        const QSignalBlocker quiet(m_page.ComboBox11);
+        m_page.ComboBox11->addItems(dataSets.items);
+        m_page.ComboBox11->setCurrentIndex(dataSets.defaultIndex);
+    }
+    connect(m_page.Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
+    connect(m_page.ComboBox11, &QComboBox::currentIndexChanged, this, [this] { ComboBox11Change(); });
+    connect(m_page.DateTimePicker4, &QDateTimeEdit::dateTimeChanged, this, [this] { DateTimePicker4Change(); });
+}
+
+void SunPageController::FormCreate(const QDateTime &now)
+{
+    // Set, not chosen: the change event is the user's.
+    const QSignalBlocker quiet(m_page.DateTimePicker4);
+    m_page.DateTimePicker4->setDateTime(utcPickerValue(now.addSecs(-60 * 60)));
+}
+
+void SunPageController::Button10Click()
+{
+    guarded([this] {
+        const QDate date = m_page.DateTimePicker4->date();
+        const InfoLines info = SolarInfoLines(m_page.ComboBox11->currentText());
+        const SolarImage request = SolarImageUrl(m_page.ComboBox11->currentIndex(), date);
+        m_sink.describeComingPicture(request.scaleArcsecPerPixel, info);
+        QImage picture;
+        if (!DownloadPicture(request.url, picture)) {
+            // The previous picture stays, described as the one requested.
+            m_sink.refreshPictureView(true);
+            return;
+        }
+        // A solar picture has no sky coordinates: the pointer read-out of a
+        // previous survey must not go on over the Sun.
+        SourcePicture shown;
+        shown.picture = picture;
+        shown.scaleArcsecPerPixel = request.scaleArcsecPerPixel;
+        shown.sky = SourcePicture::Sky::None;
+        shown.info = info;
+        m_sink.showSourcePicture(shown);
+    });
+}
+
+void SunPageController::ComboBox11Change()
+{
+    const SolarDateCaption caption = SolarDateCaptionFor(m_page.ComboBox11->currentIndex());
+    m_page.Label33->setText(caption.text);
+    QFont font = m_page.Label33->font();
+    font.setItalic(caption.italic);
+    m_page.Label33->setFont(font);
+    m_page.DateTimePicker4->setEnabled(caption.dateEnabled);
+}
+
+void SunPageController::DateTimePicker4Change()
+{
+    // The picker holds a wall-clock value; the limit is the local wall
+    // clock less an hour.
+    const QDateTime picked = m_page.DateTimePicker4->dateTime();
+    const QDateTime kept = ClampSolarDate(picked, wallClockValue(m_clock()));
+    if (kept != picked)
+        m_page.DateTimePicker4->setDateTime(kept);
+}

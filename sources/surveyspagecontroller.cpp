@@ -1,0 +1,87 @@
+#include "surveyspagecontroller.h"
+
+#include "download.h"
+#include "guarded.h"
+#include "numberbox.h"
+#include "surveyrequest.h"
+#include "surveytable.h"
+
+#include <QAbstractItemView>
+#include <QSignalBlocker>
+
+SurveysPageController::SurveysPageController(Ui::SurveysPage &page, PictureSink &sink,
+                                             const FoundObjectData &foundObject, QObject *parent)
+    : QObject(parent)
+    , m_page(page)
+    , m_sink(sink)
+    , m_foundObject(foundObject)
+{
+    {
+        const QSignalBlocker quiet(m_page.ComboBox2);
+        const Choices surveys = SurveyChoices();
+        m_page.ComboBox2->addItems(surveys.items);
+        m_page.ComboBox2->setCurrentIndex(surveys.defaultIndex);
+    }
+    const Choices fields = SurveyFovChoices();
+    m_page.ComboBox4->addItems(fields.items);
+    m_page.ComboBox4->setCurrentIndex(fields.defaultIndex);
+    // The HiPS identifiers are long: the list drops down wider than the box.
+    m_page.ComboBox3->view()->setMinimumWidth(290);
+
+    connect(m_page.Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(m_page.ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ComboBox2Change(); });
+}
+
+void SurveysPageController::FormCreate()
+{
+    ComboBox2Change();
+}
+
+void SurveysPageController::ComboBox2Change()
+{
+    if (const auto dataSets = ComboBox2ChangeItems(m_page.ComboBox2->currentText())) {
+        m_page.ComboBox3->clear();
+        m_page.ComboBox3->addItems(*dataSets);
+    }
+    m_page.ComboBox3->setCurrentIndex(0);
+}
+
+void SurveysPageController::Button1Click()
+{
+    guarded([this] {
+        SurveyRequest request;
+        request.survey = m_page.ComboBox2->currentText();
+        request.dataSet = m_page.ComboBox3->currentText();
+        request.dataSetPosition = m_page.ComboBox3->currentIndex();
+        request.fovText = m_page.ComboBox4->currentText();
+        request.raHours = m_page.NumberBox1->value();
+        request.decDeg = m_page.NumberBox2->value();
+
+        const QString objectLine = SurveyObjectLine(request.raHours, request.decDeg, m_foundObject.RaHours,
+                                                    m_foundObject.DecDeg, m_foundObject.Text);
+        // Pan-STARRS1 names its files first. A failed file table has shown
+        // its message; the cutout is asked for all the same, with empty
+        // paths, and its outcome decides.
+        QString fileParameters;
+        if (SurveyNeedsFileTable(request.survey)) {
+            QString table;
+            DownloadText(BuildPs1FileTableUrl(request), table);
+            fileParameters = ExtractPs1FileParameters(table, request.dataSetPosition);
+        }
+        const QString url = BuildSurveyUrl(request, fileParameters);
+        const InfoLines info = SurveyInfoLines(request, objectLine);
+        const double scale = SurveyScale(request.fovText);
+
+        QImage picture;
+        if (!DownloadPicture(url, picture))
+            return;
+        SourcePicture shown;
+        shown.picture = picture;
+        shown.scaleArcsecPerPixel = scale;
+        shown.sky = SourcePicture::Sky::Centre;
+        shown.centreRaDeg = m_page.NumberBox1->value() * 15;
+        shown.centreDecDeg = m_page.NumberBox2->value();
+        shown.info = info;
+        m_sink.showSourcePicture(shown);
+    });
+}

@@ -1,0 +1,271 @@
+// The online-source pages of the image window as the window opens them and
+// as their list and date events change them.
+
+#include "numberbox.h"
+#include "sourcepagesfixture.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+class TestSourcePages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUp();
+    void numberBoxesShowTheirPatterns_data();
+    void numberBoxesShowTheirPatterns();
+    void surveyChangeFillsTheDataSets_data();
+    void surveyChangeFillsTheDataSets();
+    void solarDataSetSwitchesTheDate();
+    void solarDateStaysAnHourBehind_data();
+    void solarDateStaysAnHourBehind();
+    void moonPickerShowsTheHourOnly();
+};
+
+namespace {
+
+QStringList items(const QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+QString checkStates(const QListWidget *list)
+{
+    QString states;
+    for (int i = 0; i < list->count(); ++i)
+        states += list->item(i)->checkState() == Qt::Checked ? u'x' : u'.';
+    return states;
+}
+
+QDateTime utc(int year, int month, int day, int hour, int minute)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
+}
+
+} // namespace
+
+void TestSourcePages::startUp()
+{
+    SourcePagesFixture f;
+    TForm2 &w = f.openWithPages();
+    QCOMPARE(f.scripted.shown, QStringList());
+    QCOMPARE(f.requests(), QStringList());
+
+    // Sun: one hour before the current UTC time (07:30 at UTC+2).
+    QCOMPARE(w.sun.DateTimePicker4->dateTime(), utc(2024, 7, 6, 4, 30));
+    QCOMPARE(w.sun.DateTimePicker4->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(w.sun.DateTimePicker4->minimumDate(), QDate(2006, 1, 20));
+    QCOMPARE(w.sun.Label33->text(), QStringLiteral("UTC"));
+    QVERIFY(w.sun.DateTimePicker4->isEnabled());
+    QCOMPARE(items(w.sun.ComboBox11),
+             QStringList({"Nasa Soho Images Archive", "EIT 171", "EIT 195", "EIT 284", "EIT 304", "SDO/HMI Continuum",
+                          "SDO/HMI Magnetogram", "LASCO C2", "LASCO C3"}));
+    QCOMPARE(w.sun.ComboBox11->currentIndex(), 0);
+    QCOMPARE(w.sun.Button10->text(), QStringLiteral("Get Image"));
+
+    // Moon.
+    QCOMPARE(w.moon.DateTimePicker1->dateTime(), utc(2024, 7, 6, 5, 30));
+    QCOMPARE(w.moon.DateTimePicker1->displayFormat(), QStringLiteral("dd/MM/yyyy  HH:00"));
+    QCOMPARE(w.moon.DateTimePicker1->minimumDate(), QDate(2011, 1, 1));
+    QCOMPARE(w.moon.CheckBox4->text(), QStringLiteral("HiRes and Labeled"));
+    QVERIFY(!w.moon.CheckBox4->isChecked());
+    QCOMPARE(w.moon.CheckBox4->layoutDirection(), Qt::RightToLeft);
+    QVERIFY(w.moon.RadioButton1->isChecked());
+    QCOMPARE(w.moon.RadioButton1->text() + "/" + w.moon.RadioButton2->text(), QStringLiteral("Up/Down"));
+    QCOMPARE(w.moon.Button6->text(), QStringLiteral("Get Image"));
+
+    // Sol.Sys.
+    QCOMPARE(w.solSys.DateTimePicker2->dateTime(), utc(2024, 7, 6, 5, 30));
+    QCOMPARE(w.solSys.DateTimePicker2->displayFormat(), QStringLiteral("dd/MM/yyyy  HH:mm"));
+    QCOMPARE(w.solSys.DateTimePicker2->minimumDateTime(), utc(1970, 1, 1, 0, 0));
+    QCOMPARE(w.solSys.DateTimePicker2->maximumDateTime(),
+             QDateTime(QDate(2050, 1, 31), QTime(23, 59, 59), Qt::UTC));
+    QCOMPARE(items(w.solSys.ComboBox7),
+             QStringList({"Moon", "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune"}));
+    QCOMPARE(w.solSys.ComboBox7->currentText(), QStringLiteral("Moon"));
+    QCOMPARE(items(w.solSys.ComboBox8), QStringList({"0.01", "0.02", "0.05", "0.1", "0.2", "0.5", "1", "2", "5"}));
+    QCOMPARE(w.solSys.ComboBox8->currentText(), QStringLiteral("1"));
+    QVERIFY(!w.solSys.CheckBox3->isChecked());
+    QCOMPARE(w.solSys.CheckBox3->layoutDirection(), Qt::RightToLeft);
+
+    // Surveys.
+    QCOMPARE(items(w.surveys.ComboBox2), QStringList({"Digitized Sky Survey", "Wide-field Infrared",
+                                                      "Sloan Digital Sky Survey", "Pan-STARRS1", "Alasky HiPS"}));
+    QCOMPARE(w.surveys.ComboBox2->currentIndex(), 0);
+    QCOMPARE(items(w.surveys.ComboBox3),
+             QStringList({"DSS", "DSS1 Blue", "DSS1 Red", "DSS2 Red", "DSS2 Blue", "DSS2 IR"}));
+    QCOMPARE(w.surveys.ComboBox3->currentText(), QStringLiteral("DSS"));
+    QCOMPARE(w.surveys.ComboBox3->view()->minimumWidth(), 290);
+    QCOMPARE(items(w.surveys.ComboBox4), QStringList({"0.5", "1", "2", "3"}));
+    QCOMPARE(w.surveys.ComboBox4->currentText(), QStringLiteral("1"));
+    QCOMPARE(w.surveys.Button1->text(), QStringLiteral("Get Image"));
+
+    // Sky Maps.
+    QCOMPARE(w.skyMaps.DateTimePicker3->dateTime(), utc(2024, 7, 6, 5, 30));
+    QCOMPARE(items(w.skyMaps.ComboBox9), QStringList({"5", "10", "15", "20", "25", "30", "35", "40", "45", "50"}));
+    QCOMPARE(w.skyMaps.ComboBox9->currentText(), QStringLiteral("25"));
+    QCOMPARE(items(w.skyMaps.ComboBox1),
+             QStringList({"Colour", "Black on White bg", "White on Black bg", "Night Vision (Red)"}));
+    QCOMPARE(w.skyMaps.ComboBox1->currentIndex(), 0);
+    QStringList options;
+    for (int i = 0; i < w.skyMaps.CheckListBox1->count(); ++i)
+        options << w.skyMaps.CheckListBox1->item(i)->text();
+    QCOMPARE(options, QStringList({"Ecliptic and equator", "Moon and planets", "Deep sky objects", "Const. Outlines",
+                                   "Const. Abb. Names", "Const. Boundaries", "Star Names", "Bayer/Flamsteed codes",
+                                   "Star Magnitudes", "South Up"}));
+    QCOMPARE(checkStates(w.skyMaps.CheckListBox1), QStringLiteral("xxxxxxxxx."));
+    QCOMPARE(w.skyMaps.Button8->text(), QStringLiteral("Get Map"));
+
+    // The page start-up leaves the picture and its state alone.
+    QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 1024x768"));
+    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+}
+
+void TestSourcePages::numberBoxesShowTheirPatterns_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("RA default") << "NumberBox1" << 5.575 << "en_US" << "05.575";
+    QTest::newRow("RA two digits") << "NumberBox1" << 23.9999 << "en_US" << "24.000";
+    QTest::newRow("Dec default") << "NumberBox2" << 22.017 << "en_US" << "+22.017";
+    QTest::newRow("Dec south") << "NumberBox2" << -5.391 << "en_US" << "-5.391";
+    QTest::newRow("Dec zero") << "NumberBox2" << 0.0 << "en_US" << "+0.000";
+    QTest::newRow("Dec comma") << "NumberBox2" << -5.391 << "de_DE" << "-5,391";
+    QTest::newRow("map RA") << "NumberBox3" << 5.575 << "en_US" << "05.58";
+    QTest::newRow("map RA comma") << "NumberBox3" << 12.5 << "de_DE" << "12,50";
+    QTest::newRow("map Dec") << "NumberBox4" << 22.017 << "en_US" << "+22.02";
+    QTest::newRow("map Dec south") << "NumberBox4" << -30.25 << "en_US" << "-30.25";
+}
+
+void TestSourcePages::numberBoxesShowTheirPatterns()
+{
+    QFETCH(QString, box);
+    QFETCH(double, value);
+    QFETCH(QString, locale);
+    QFETCH(QString, shown);
+
+    SourcePagesFixture f;
+    QLocale::setDefault(QLocale(locale));
+    TForm2 &w = f.openWithPages();
+    auto *field = w.findChild<NumberBox *>(box);
+    QVERIFY(field);
+    field->setValue(value);
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(field->value(), value);
+
+    // Typed back in the shown form, the value reads again.
+    field->setText(shown);
+    field->setModified(true);
+    field->commit();
+    QCOMPARE(field->text(), shown);
+}
+
+void TestSourcePages::surveyChangeFillsTheDataSets_data()
+{
+    QTest::addColumn<int>("survey");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+
+    QTest::newRow("Wide-field Infrared") << 1 << 4 << "WISE 3.4" << "WISE 22";
+    QTest::newRow("Sloan") << 2 << 11 << "SDSS Only" << "I Inverted Image";
+    QTest::newRow("Pan-STARRS1") << 3 << 6 << "Mono g" << "Colors grz";
+    QTest::newRow("Alasky HiPS") << 4 << 41 << "CDS/P/2MASS/H" << "fzu.cz/P/CTA-FRAM/survey/color";
+    QTest::newRow("back to DSS") << 0 << 6 << "DSS" << "DSS2 IR";
+}
+
+void TestSourcePages::surveyChangeFillsTheDataSets()
+{
+    QFETCH(int, survey);
+    QFETCH(int, count);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+
+    SourcePagesFixture f;
+    TForm2 &w = f.openWithPages();
+    w.surveys.ComboBox4->setCurrentIndex(3);
+    w.surveys.NumberBox1->setValue(12.5);
+    w.surveys.ComboBox2->setCurrentIndex((survey + 1) % 5);
+    w.surveys.ComboBox3->setCurrentIndex(3);
+    w.surveys.ComboBox2->setCurrentIndex(survey);
+
+    QCOMPARE(w.surveys.ComboBox3->count(), count);
+    QCOMPARE(w.surveys.ComboBox3->currentIndex(), 0);
+    QCOMPARE(w.surveys.ComboBox3->currentText(), first);
+    QCOMPARE(w.surveys.ComboBox3->itemText(count - 1), last);
+    // Nothing else is reset and nothing is fetched.
+    QCOMPARE(w.surveys.ComboBox4->currentText(), QStringLiteral("3"));
+    QCOMPARE(w.surveys.NumberBox1->value(), 12.5);
+    QCOMPARE(f.requests(), QStringList());
+}
+
+void TestSourcePages::solarDataSetSwitchesTheDate()
+{
+    SourcePagesFixture f;
+    TForm2 &w = f.openWithPages();
+    w.sun.ComboBox11->setCurrentIndex(4); // "EIT 304"
+    QCOMPARE(w.sun.Label33->text(), QStringLiteral("Last Image Only"));
+    QVERIFY(w.sun.Label33->font().italic());
+    QVERIFY(!w.sun.DateTimePicker4->isEnabled());
+
+    w.sun.ComboBox11->setCurrentIndex(0);
+    QCOMPARE(w.sun.Label33->text(), QStringLiteral("UTC"));
+    QVERIFY(!w.sun.Label33->font().italic());
+    QVERIFY(w.sun.DateTimePicker4->isEnabled());
+}
+
+void TestSourcePages::solarDateStaysAnHourBehind_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDateTime>("picked");
+    QTest::addColumn<QDateTime>("kept");
+
+    // The clock is local time; the limit is that wall clock less an hour.
+    const QDateTime morning(QDate(2024, 7, 6), QTime(7, 30), Qt::OffsetFromUTC, 2 * 3600);
+    QTest::newRow("future date") << morning << utc(2024, 7, 9, 4, 30) << utc(2024, 7, 6, 6, 30);
+    QTest::newRow("past date stays") << morning << utc(2023, 3, 1, 4, 30) << utc(2023, 3, 1, 4, 30);
+    QTest::newRow("just before the limit") << morning << utc(2024, 7, 6, 6, 29) << utc(2024, 7, 6, 6, 29);
+    const QDateTime afterMidnight(QDate(2024, 7, 6), QTime(0, 20), Qt::OffsetFromUTC, 2 * 3600);
+    QTest::newRow("first hour after midnight") << afterMidnight << utc(2024, 7, 6, 0, 10) << utc(2024, 7, 5, 23, 20);
+}
+
+void TestSourcePages::solarDateStaysAnHourBehind()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QDateTime, picked);
+    QFETCH(QDateTime, kept);
+
+    SourcePagesFixture f;
+    f.now = now;
+    TForm2 &w = f.openWithPages();
+    w.sun.DateTimePicker4->setDateTime(picked);
+    QCOMPARE(w.sun.DateTimePicker4->dateTime(), kept);
+
+    // Dates before 20 January 2006 cannot be chosen.
+    w.sun.DateTimePicker4->setDate(QDate(2005, 12, 1));
+    QCOMPARE(w.sun.DateTimePicker4->date(), QDate(2006, 1, 20));
+}
+
+void TestSourcePages::moonPickerShowsTheHourOnly()
+{
+    SourcePagesFixture f;
+    TForm2 &w = f.openWithPages();
+    w.moon.DateTimePicker1->setDateTime(utc(2024, 7, 6, 14, 37));
+    QCOMPARE(w.moon.DateTimePicker1->text(), QStringLiteral("06/07/2024  14:00"));
+    QCOMPARE(w.moon.DateTimePicker1->dateTime(), utc(2024, 7, 6, 14, 37));
+}
+
+QTEST_MAIN(TestSourcePages)
+#include "tst_sourcepages.moc"
