@@ -4,6 +4,7 @@
 #include "databaseupdate.h"
 #include "formhelpers.h"
 #include "guarded.h"
+#include "mainwindowaccessibility.h"
 #include "mainwindowstyle.h"
 #include "numberbox.h"
 #include "numbertext.h"
@@ -84,6 +85,7 @@ TForm1::TForm1(const QString &programFolder, QWidget *parent)
     buildControls();
     buildMenus();
     wireEvents();
+    mainwindowaccessibility::apply(*this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(65, 131);
 
@@ -274,6 +276,8 @@ void TForm1::buildControls()
     NumberBox21 = form::addNumberBox(GroupBox5, QStringLiteral("NumberBox21"), decimal, 100, 138, 55, locked);
 }
 
+// The captions carry their mnemonics ("&"); what they show is otherwise
+// unchanged.
 void TForm1::buildMenus()
 {
     auto item = [this](QMenu *menu, const QString &name, const QString &caption) {
@@ -281,22 +285,22 @@ void TForm1::buildMenus()
         action->setObjectName(name);
         return action;
     };
-    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    Loaddefault1 = item(file, QStringLiteral("Loaddefault1"), QStringLiteral("Load default"));
-    Savedefault = item(file, QStringLiteral("Savedefault"), QStringLiteral("Save as Default"));
-    Load1 = item(file, QStringLiteral("Load1"), QStringLiteral("Load ..."));
-    Saveas1 = item(file, QStringLiteral("Saveas1"), QStringLiteral("Save as ..."));
-    Exit1 = item(file, QStringLiteral("Exit1"), QStringLiteral("Exit"));
-    QMenu *update = menuBar()->addMenu(QStringLiteral("Update"));
+    Loaddefault1 = item(file, QStringLiteral("Loaddefault1"), QStringLiteral("&Load default"));
+    Savedefault = item(file, QStringLiteral("Savedefault"), QStringLiteral("&Save as Default"));
+    Load1 = item(file, QStringLiteral("Load1"), QStringLiteral("L&oad ..."));
+    Saveas1 = item(file, QStringLiteral("Saveas1"), QStringLiteral("Save &as ..."));
+    Exit1 = item(file, QStringLiteral("Exit1"), QStringLiteral("E&xit"));
+    QMenu *update = menuBar()->addMenu(QStringLiteral("&Update"));
     update->setObjectName(QStringLiteral("Update1"));
-    UpdSensList = item(update, QStringLiteral("UpdSensList"), QStringLiteral("Sensors Database"));
-    UpdateImages1 = item(update, QStringLiteral("UpdateImages1"), QStringLiteral("Images Database"));
-    Korvane_Update = item(update, QStringLiteral("Korvane_Update"), QStringLiteral("Korvane"));
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
+    UpdSensList = item(update, QStringLiteral("UpdSensList"), QStringLiteral("&Sensors Database"));
+    UpdateImages1 = item(update, QStringLiteral("UpdateImages1"), QStringLiteral("&Images Database"));
+    Korvane_Update = item(update, QStringLiteral("Korvane_Update"), QStringLiteral("&Korvane"));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    Credits = item(help, QStringLiteral("Credits"), QStringLiteral("Credits"));
-    About = item(help, QStringLiteral("About"), QStringLiteral("About"));
+    Credits = item(help, QStringLiteral("Credits"), QStringLiteral("&Credits"));
+    About = item(help, QStringLiteral("About"), QStringLiteral("&About"));
 }
 
 void TForm1::wireEvents()
@@ -474,6 +478,7 @@ void TForm1::ComputeOptics()
     NumberBox24->setValue(r.sensorDiagonalInches);
     Label39->setText(angleMethodText(r.method));
     Label8->setText(fovUnitText(r.unit));
+    mainwindowaccessibility::nameFieldOfView(*this, r.unit);
     NumberBox15->setValue(r.fovShownX);
     NumberBox16->setValue(r.fovShownY);
     NumberBox20->setValue(r.fovShownDiagonal);

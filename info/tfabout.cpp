@@ -12,6 +12,7 @@ TFAbout::TFAbout(QWidget *parent)
 
     RichEdit1 = new RichTextView(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setAccessibleName(QStringLiteral("About text"));
     RichEdit1->setGeometry(3, 8, 654, 426);
     RichEdit1->setLinkColour(InfoLinkColour);
     RichEdit1->setZoomPercent(90);

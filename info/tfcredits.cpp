@@ -11,6 +11,7 @@ TFCredits::TFCredits(QWidget *parent)
 
     RichEdit1 = new RichTextView(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setAccessibleName(QStringLiteral("Credits text"));
     RichEdit1->setGeometry(3, 8, 677, 473);
     RichEdit1->setLinkColour(InfoLinkColour);
     RichEdit1->setFrameShape(QFrame::NoFrame);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLocale>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QWidget>
 #include <QWindow>
@@ -102,6 +103,8 @@ void DownloadProgress::showDialog()
     dialog->setAutoClose(false);
     dialog->setMinimumDuration(0);
     dialog->setCancelButtonText(QStringLiteral("Cancel"));
+    if (auto *bar = dialog->findChild<QProgressBar *>())
+        bar->setAccessibleName(QStringLiteral("Download progress"));
     connect(dialog, &QProgressDialog::canceled, this, [this] {
         if (m_cancel)
             m_cancel();

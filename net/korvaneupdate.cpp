@@ -94,8 +94,11 @@ TKorvaneUpdate::TKorvaneUpdate(QWidget *parent)
         edit->setReadOnly(true);
         edit->setFrame(false);
         edit->setAlignment(Qt::AlignCenter);
-        edit->setFocusPolicy(Qt::NoFocus);
+        // Read-only, but Tab reaches them so a screen reader reads them.
+        edit->setFocusPolicy(Qt::TabFocus);
     }
+    Edit1->setAccessibleName("Running version, result");
+    Edit2->setAccessibleName("Latest version available, result");
 
     // Before the first check has completed the button offers nothing.
     Button1 = new WordWrapButton("Download Latest Version", this);
@@ -106,6 +109,7 @@ TKorvaneUpdate::TKorvaneUpdate(QWidget *parent)
 
     RichEdit1 = new RichTextView(this);
     RichEdit1->setObjectName("RichEdit1");
+    RichEdit1->setAccessibleName("What's new text");
     RichEdit1->setGeometry(8, 96, 753, 412);
     RichEdit1->setLinkColour(InfoLinkColour);
     RichEdit1->showPlainText("What's new in this release: no text available.");

@@ -10,6 +10,9 @@ PictureControl::PictureControl(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("Image1"));
+    // Tab reaches the picture, so its popup menu opens from the keyboard too.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("Picture"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -73,6 +76,7 @@ FrameBox::FrameBox(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("PaintBox1"));
+    setAccessibleName(QStringLiteral("Camera frame"));
     setAttribute(Qt::WA_TranslucentBackground);
     setOn(false);
 }

@@ -1,5 +1,6 @@
 #include "tform2.h"
 
+#include "accessibility.h"
 #include "cameraoptics.h"
 #include "dialogs.h"
 #include "download.h"
@@ -22,6 +23,8 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QToolButton>
 
 #include <utility>
 
@@ -103,7 +106,42 @@ TForm2::TForm2(QWidget *parent)
     buildPopupMenu();
     applyLook();
     wireEvents();
+    makeAccessible();
     FormCreate();
+}
+
+// The names of the controls are in the .ui forms; here what the forms cannot
+// reach: the status panels, the tab bar and the tab order across the pages.
+void TForm2::makeAccessible()
+{
+    accessibility::installResultLabels();
+    const char *const panelCaptions[] = {"Image resolution", "Image scale", "Image field of view"};
+    for (int i = 0; i < 3; ++i)
+        accessibility::setResultCaption(m_statusPanels[i], QString::fromLatin1(panelCaptions[i]));
+    // The pointer read-out changes with every move: it is announced once the
+    // pointer rests.
+    m_pointerAnnouncer = new accessibility::SettledAnnouncer(m_statusPanels[3], QStringLiteral("Pointer position"));
+
+    QTabBar *tabs = ui.SelectImgSource->tabBar();
+    tabs->setAccessibleName(QStringLiteral("Picture source pages"));
+    // The tab bar's scroll arrows: the arrow keys scroll the tabs already,
+    // so Tab passes them by.
+    if (auto *left = tabs->findChild<QToolButton *>(QStringLiteral("ScrollLeftButton"))) {
+        left->setAccessibleName(QStringLiteral("Earlier picture source pages"));
+        left->setFocusPolicy(Qt::NoFocus);
+    }
+    if (auto *right = tabs->findChild<QToolButton *>(QStringLiteral("ScrollRightButton"))) {
+        right->setAccessibleName(QStringLiteral("Later picture source pages"));
+        right->setFocusPolicy(Qt::NoFocus);
+    }
+
+    // Down the left column: the frame controls row by row, the page tabs, the
+    // controls of each page in its own order, then the picture.
+    QList<QWidget *> order{ui.CheckBox1, ui.Button4, ui.CheckBox2, ui.Button5, ui.SelectImgSource};
+    for (int page = 0; page < ui.SelectImgSource->count(); ++page)
+        order << accessibility::focusOrderWithin(ui.SelectImgSource->widget(page));
+    order << Image1;
+    accessibility::setTabOrder(order);
 }
 
 void TForm2::buildStatusBar()
@@ -120,9 +158,9 @@ void TForm2::buildPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Center1 = PopupMenu1->addAction(QStringLiteral("Center Image"));
+    Center1 = PopupMenu1->addAction(QStringLiteral("&Center Image"));
     Center1->setObjectName(QStringLiteral("Center1"));
-    SetCoordinate1 = PopupMenu1->addAction(QStringLiteral("Get RA/Dec Coordinates"));
+    SetCoordinate1 = PopupMenu1->addAction(QStringLiteral("Get &RA/Dec Coordinates"));
     SetCoordinate1->setObjectName(QStringLiteral("SetCoordinate1"));
     SetCoordinate1->setEnabled(false);
 }
@@ -279,6 +317,8 @@ QString TForm2::statusText(int index) const
 void TForm2::setStatus(int index, const QString &text)
 {
     m_statusPanels[index]->setText(text);
+    if (index == 3 && m_pointerAnnouncer)
+        m_pointerAnnouncer->textChanged();
 }
 
 void TForm2::showInfoLines(const InfoLines &lines)

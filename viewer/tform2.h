@@ -22,6 +22,9 @@
 class QAction;
 class QLabel;
 class QMenu;
+namespace accessibility {
+class SettledAnnouncer;
+}
 
 // The image window ("Image FOV"): the info panel of the picture shown, the
 // camera frame controls, the pages of picture sources, the picture area and
@@ -112,6 +115,7 @@ private:
     void buildStatusBar();
     void buildPopupMenu();
     void wireEvents();
+    void makeAccessible();
     void applyLook();
     void setStatus(int index, const QString &text);
     void setViewGeometry(const QRect &view);
@@ -121,5 +125,6 @@ private:
     int selectedCatalogueIndex() const;
 
     QLabel *m_statusPanels[7] = {};
+    accessibility::SettledAnnouncer *m_pointerAnnouncer = nullptr;
     bool m_clickShown = false; // the press already showed the entry
 };

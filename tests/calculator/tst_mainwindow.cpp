@@ -1,4 +1,5 @@
 #include "mainwindowfixture.h"
+#include "accessibility.h"
 
 #include "applicationstyle.h"
 
@@ -76,7 +77,7 @@ void TestMainWindow::windowAndListShape()
     QStringList menu;
     for (QAction *action : form.findChildren<QAction *>())
         if (!action->objectName().isEmpty())
-            menu << action->objectName() + QLatin1Char('=') + action->text();
+            menu << action->objectName() + QLatin1Char('=') + accessibility::withoutMnemonic(action->text());
     for (const char *item : {"Loaddefault1=Load default", "Savedefault=Save as Default", "Load1=Load ...",
                              "Saveas1=Save as ...", "Exit1=Exit", "UpdSensList=Sensors Database",
                              "UpdateImages1=Images Database", "Korvane_Update=Korvane", "Credits=Credits",
