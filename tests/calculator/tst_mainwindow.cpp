@@ -3,7 +3,7 @@
 
 #include "applicationstyle.h"
 
-#include "loopbackserver.h"
+#include "loopbackupdateserver.h"
 #include "cameraoptics.h"
 #include "optics.h"
 #include "settings.h"
@@ -546,13 +546,9 @@ void TestMainWindow::fovButtonAndExit()
 
 void TestMainWindow::updateMenuReloadsAndNotifies()
 {
-    LoopbackServer server(LoopbackServer::Tls);
-    QVERIFY(server.start());
-    LoopbackServer::trustTestCertificate();
-    const Settings previous = settings();
-    Settings local;
-    local.updateServer = server.host();
-    installSettings(local);
+    LoopbackUpdateServer updateServer;
+    QVERIFY(updateServer.start());
+    LoopbackServer &server = updateServer.server;
 
     MainWindowFixture f;
     f.writeSensors();
@@ -579,9 +575,6 @@ void TestMainWindow::updateMenuReloadsAndNotifies()
     QCOMPARE(imageWindow.lastNotice(), 2);
     QCOMPARE(server.requestLines(),
              QStringList({"GET /Korvane/sensor.lst HTTP/1.1", "GET /Korvane/images.lst HTTP/1.1"}));
-
-    installSettings(previous);
-    LoopbackServer::untrustTestCertificate();
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -3,7 +3,7 @@
 // view and the pointer read-out.
 
 #include "imagewindowfixture.h"
-#include "loopbackserver.h"
+#include "loopbackupdateserver.h"
 #include "numberbox.h"
 #include "settings.h"
 
@@ -259,13 +259,9 @@ void TestImageWindow::catalogueReloadNotice()
 
 void TestImageWindow::downloadFromServer()
 {
-    LoopbackServer server(LoopbackServer::Tls);
-    QVERIFY(server.start());
-    LoopbackServer::trustTestCertificate();
-    const Settings previous = settings();
-    Settings local;
-    local.updateServer = server.host();
-    installSettings(local);
+    LoopbackUpdateServer updateServer;
+    QVERIFY(updateServer.start());
+    LoopbackServer &server = updateServer.server;
 
     ImageWindowFixture f;
     f.writeAll();
@@ -287,20 +283,13 @@ void TestImageWindow::downloadFromServer()
     QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 1024x768"));
     ImageWindowFixture::choose(w, 0);
     QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 1800x1800"));
-
-    installSettings(previous);
-    LoopbackServer::untrustTestCertificate();
 }
 
 void TestImageWindow::failedDownloadLeavesNoFile()
 {
-    LoopbackServer server(LoopbackServer::Tls);
-    QVERIFY(server.start());
-    LoopbackServer::trustTestCertificate();
-    const Settings previous = settings();
-    Settings local;
-    local.updateServer = server.host();
-    installSettings(local);
+    LoopbackUpdateServer updateServer;
+    QVERIFY(updateServer.start());
+    LoopbackServer &server = updateServer.server;
 
     ImageWindowFixture f;
     f.writeAll();
@@ -317,9 +306,6 @@ void TestImageWindow::failedDownloadLeavesNoFile()
     QCOMPARE(messages[1], QStringLiteral("Image NOT Downloaded, Error  !"));
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), before);
     QVERIFY(w.images.Button3->isEnabled());
-
-    installSettings(previous);
-    LoopbackServer::untrustTestCertificate();
 }
 
 void TestImageWindow::publishedServerServesCataloguePictures()
@@ -337,19 +323,15 @@ void TestImageWindow::publishedServerServesCataloguePictures()
     QVERIFY(publish.waitForFinished(120000));
     QVERIFY2(publish.exitCode() == 0, publish.readAllStandardError().constData());
 
-    LoopbackServer server(LoopbackServer::Tls);
-    QVERIFY(server.start());
+    LoopbackUpdateServer updateServer;
+    QVERIFY(updateServer.start());
+    LoopbackServer &server = updateServer.server;
     const QDir tree(out.filePath("Korvane"));
     for (const QString &name : tree.entryList(QDir::Files)) {
         QFile file(tree.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         server.setBody("/Korvane/" + name, file.readAll());
     }
-    LoopbackServer::trustTestCertificate();
-    const Settings previous = settings();
-    Settings local;
-    local.updateServer = server.host();
-    installSettings(local);
 
     // The program folder without the picture.
     ImageWindowFixture f;
@@ -368,9 +350,6 @@ void TestImageWindow::publishedServerServesCataloguePictures()
     QVERIFY(w.CatalogueImages[k].presente);
     ImageWindowFixture::choose(w, k);
     QCOMPARE(w.images.Button3->text(), QStringLiteral("Image Already Downloaded"));
-
-    installSettings(previous);
-    LoopbackServer::untrustTestCertificate();
 }
 
 void TestImageWindow::search_data()
