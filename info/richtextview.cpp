@@ -69,7 +69,9 @@ RichTextView::RichTextView(QWidget *parent)
     setOpenExternalLinks(false);
     setUndoRedoEnabled(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Always shown, so the page width never changes: a long text that made
+    // the bar appear would otherwise be laid out a second time.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     finishDocument();
