@@ -4,6 +4,7 @@
 #include "qtdialogs.h"
 #include "settings.h"
 #include "sourcepages.h"
+#include "startupfiles.h"
 #include "tform1.h"
 #include "tform2.h"
 
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
     DownloadProgress downloadProgress;
     installDownloadObserver(&downloadProgress);
     const QString programFolder = QCoreApplication::applicationDirPath();
+    // The image window's files are read while the windows are built.
+    ImageWindowStartupFiles imageWindowFiles(QDir::currentPath());
 
     try {
         installSettings(Settings::load(QDir(programFolder).filePath(QStringLiteral("korvane.ini"))));
@@ -42,7 +45,7 @@ int main(int argc, char *argv[])
     // 4. The five windows, created once, in this order; each one's creation
     // handler runs in its constructor. They live until the program ends.
     TForm1 form1(programFolder);
-    TForm2 form2;
+    TForm2 form2(nullptr, &imageWindowFiles);
     SourcePages sourcePages(form2); // the image window's online-source pages
     TFCredits credits;
     TFAbout about;

@@ -10,6 +10,7 @@
 #include "overlaygeometry.h"
 #include "picturefile.h"
 #include "settings.h"
+#include "startupfiles.h"
 #include "statustexts.h"
 #include "viewgeometry.h"
 
@@ -72,9 +73,12 @@ ImageBox { background-color: #202020; }
 
 } // namespace
 
-TForm2::TForm2(QWidget *parent)
+TForm2::TForm2(QWidget *parent, ImageWindowStartupFiles *startupFiles)
     : QWidget(parent, Qt::Window)
 {
+    // The look first: the controls then take the style sheet once, as they
+    // are created, instead of being styled a second time.
+    applyLook();
     ui.setupUi(this);
     images.setupUi(ui.Images);
     sun.setupUi(ui.TabSheet4);
@@ -104,10 +108,12 @@ TForm2::TForm2(QWidget *parent)
 
     buildStatusBar();
     buildPopupMenu();
-    applyLook();
     wireEvents();
     makeAccessible();
-    FormCreate();
+    if (startupFiles)
+        createFromFiles(*startupFiles);
+    else
+        FormCreate();
 }
 
 // The names of the controls are in the .ui forms; here what the forms cannot
@@ -214,18 +220,24 @@ void TForm2::wireEvents()
 
 void TForm2::FormCreate()
 {
+    ImageWindowStartupFiles files(workingFolder());
+    createFromFiles(files);
+}
+
+void TForm2::createFromFiles(ImageWindowStartupFiles &files)
+{
     CurrentImage.ScaleArcsecPerPixel = 1.0;
     // The date pickers, the survey data sets and the sky-map options are
     // set by their pages.
     ui.CheckBox1->setChecked(false);
     // The start-up stops at the first file that fails; the window is
     // created all the same.
-    guarded([this] {
-        loadPicture(QStringLiteral("fov.jpg"));
+    guarded([this, &files] {
+        showPicture(files.takePlaceholder());
         ShowImageInfo();
-        LoadImageCatalogue();
+        adoptImageCatalogue(files.takeImageCatalogue());
         FillImageList();
-        LoadObjectCatalogues(workingFolder(), Objects);
+        files.takeObjectTables(Objects);
         Button5Click();
     });
     UpdateFovOverlay();
@@ -335,7 +347,12 @@ void TForm2::showInfoLines(const InfoLines &lines)
 
 void TForm2::loadPicture(const QString &fileName)
 {
-    Image1->setPicture(readPictureFile(QDir(workingFolder()).filePath(fileName)));
+    showPicture(readPictureFile(QDir(workingFolder()).filePath(fileName)));
+}
+
+void TForm2::showPicture(const QImage &picture)
+{
+    Image1->setPicture(picture);
     UpdateFovOverlay();
 }
 
@@ -505,7 +522,11 @@ void TForm2::LoadImageCatalogue()
 {
     // Read whole before anything changes: a failed read keeps the list and
     // the previous catalogue.
-    QVector<imgdata> loaded = readImageCatalogue(workingFolder());
+    adoptImageCatalogue(readImageCatalogue(workingFolder()));
+}
+
+void TForm2::adoptImageCatalogue(QVector<imgdata> loaded)
+{
     images.ListBox1->clear();
     CatalogueImages = std::move(loaded);
 }

@@ -19,6 +19,7 @@
 #include <QVector>
 #include <QWidget>
 
+class ImageWindowStartupFiles;
 class QAction;
 class QLabel;
 class QMenu;
@@ -36,8 +37,10 @@ class TForm2 : public QWidget, public ImageWindowLink, public PictureSink
     Q_OBJECT
 
 public:
-    // Construction runs the creation handler (FormCreate).
-    explicit TForm2(QWidget *parent = nullptr);
+    // Construction runs the creation handler (FormCreate), which takes its
+    // files from `startupFiles` when the program began reading them early,
+    // and reads them itself otherwise.
+    explicit TForm2(QWidget *parent = nullptr, ImageWindowStartupFiles *startupFiles = nullptr);
 
     // ImageWindowLink: the main window's notices, "FOV" and "Exit".
     void DallaForm1(int i) override;
@@ -121,6 +124,9 @@ private:
     void setViewGeometry(const QRect &view);
     void showInfoLines(const InfoLines &lines);
     void loadPicture(const QString &fileName);
+    void showPicture(const QImage &picture);
+    void adoptImageCatalogue(QVector<imgdata> loaded);
+    void createFromFiles(ImageWindowStartupFiles &files);
     void searchObject(QComboBox *catalogue, QLineEdit *text, NumberBox *ra, NumberBox *dec);
     int selectedCatalogueIndex() const;
 

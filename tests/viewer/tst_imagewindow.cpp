@@ -108,18 +108,21 @@ void TestImageWindow::startUpStopsAtTheFirstFailure_data()
 {
     QTest::addColumn<QString>("missing");
     QTest::addColumn<int>("listed");
+    QTest::addColumn<bool>("messierLoaded");
     QTest::addColumn<bool>("objectsLoaded");
     QTest::addColumn<QString>("resolution");
 
-    QTest::newRow("fov.jpg") << "fov.jpg" << 0 << false << QString();
-    QTest::newRow("images.lst") << "images.lst" << 0 << false << "Image Resol. 1024x768";
-    QTest::newRow("ngc.lst") << "ngc.lst" << 1 << false << "Image Resol. 1024x768";
+    QTest::newRow("fov.jpg") << "fov.jpg" << 0 << false << false << QString();
+    QTest::newRow("images.lst") << "images.lst" << 0 << false << false << "Image Resol. 1024x768";
+    // The Messier table read before the missing file stays.
+    QTest::newRow("ngc.lst") << "ngc.lst" << 1 << true << false << "Image Resol. 1024x768";
 }
 
 void TestImageWindow::startUpStopsAtTheFirstFailure()
 {
     QFETCH(QString, missing);
     QFETCH(int, listed);
+    QFETCH(bool, messierLoaded);
     QFETCH(bool, objectsLoaded);
     QFETCH(QString, resolution);
 
@@ -133,6 +136,7 @@ void TestImageWindow::startUpStopsAtTheFirstFailure()
     QVERIFY2(errors.first().contains(missing), qPrintable(errors.first()));
     QCOMPARE(f.scripted.shown.size(), 1);
     QCOMPARE(w.images.ListBox1->count(), listed);
+    QCOMPARE(w.Objects.MessierTable[30].Number == 31, messierLoaded);
     QCOMPARE(w.Objects.NgcTable[223].Designation == QLatin1String(" 224"), objectsLoaded);
     QCOMPARE(w.statusText(0), resolution);
     // The last step, placing the frame, did not run; the window still works.
