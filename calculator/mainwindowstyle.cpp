@@ -1,13 +1,20 @@
 #include "mainwindowstyle.h"
 
+#include "interfacefont.h"
+
 #include <QWidget>
 
 namespace mainwindowstyle {
 
 QString mainWindowStyleSheet()
 {
+    // Where Segoe UI is missing, faces of close widths keep the captions
+    // inside their controls.
+    static const QString family = fontFamilyDeclaration(
+        {QStringLiteral("Segoe UI"), QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
+         QStringLiteral("Arial")});
     return QStringLiteral(R"(
-QWidget { font-family: "Segoe UI", "Nimbus Sans", "Liberation Sans", Arial; font-size: 12px; color: yellow; background-color: navy; }
+QWidget { %1 font-size: 12px; color: yellow; background-color: navy; }
 QMenuBar, QMenu { background-color: #3e4852; color: #f0f0f0; }
 QMenuBar::item:selected, QMenu::item:selected { background-color: #708090; }
 QLabel { color: #fff8dc; background-color: transparent; }
@@ -28,7 +35,7 @@ QTableView[korvaneStyle="Tablet Dark"] { color: #e0e0e0; gridline-color: #404040
     selection-background-color: #3060a0; selection-color: #ffffff; }
 QTableView QHeaderView::section { background-color: #808080; color: #000000; border: 1px solid #606060; }
 QTableCornerButton::section { background-color: #808080; }
-)");
+)").arg(family);
 }
 
 void setTabletDark(QWidget *widget)

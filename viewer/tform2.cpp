@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "download.h"
 #include "guarded.h"
+#include "interfacefont.h"
 #include "korvaneerror.h"
 #include "numberbox.h"
 #include "overlaygeometry.h"
@@ -46,8 +47,10 @@ QString workingFolder()
 
 QString imageWindowStyleSheet()
 {
+    // Segoe UI, or the system font where it is missing.
+    static const QString family = fontFamilyDeclaration({QStringLiteral("Segoe UI")});
     return QStringLiteral(R"(
-QWidget { font-family: "Segoe UI"; font-size: 12px; color: yellow; background-color: black; }
+QWidget { %1 font-size: 12px; color: yellow; background-color: black; }
 QLabel, QCheckBox { background-color: transparent; color: yellow; }
 QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid #a0a0a0; background-color: black; }
 QCheckBox::indicator:checked { background-color: yellow; }
@@ -68,7 +71,7 @@ QMenu { background-color: #303030; color: #f0f0f0; }
 QMenu::item:selected { background-color: #606060; }
 QMenu::item:disabled { color: #808080; }
 ImageBox { background-color: #202020; }
-)");
+)").arg(family);
 }
 
 } // namespace
