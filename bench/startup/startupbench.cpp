@@ -104,9 +104,18 @@ QString prepareFolder(const QTemporaryDir &dir, const QString &name)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
+    // startup_bench [runs] [--keep]: --keep leaves the prepared program
+    // folders (one per database size) for profiling by hand.
+    const QStringList arguments = app.arguments().mid(1);
+    const bool keep = arguments.contains(QStringLiteral("--keep"));
+    const int runs = !arguments.isEmpty() && arguments.first() != QLatin1String("--keep")
+                         ? std::max(1, arguments.first().toInt())
+                         : 7;
 
     QTemporaryDir dir;
+    dir.setAutoRemove(!keep);
+    if (keep)
+        std::printf("Program folders kept under %s\n", qPrintable(dir.path()));
     const QString shippedPath = QDir(QStringLiteral(KORVANE_PROGRAM_DIR)).filePath(QStringLiteral("sensor.lst"));
     const QVector<sensore> shipped = sensorfile::read(shippedPath);
 
