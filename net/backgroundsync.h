@@ -35,7 +35,7 @@ public:
 private:
     void run();
 
-    int m_fd = -1;     // ours, on the same file
+    int m_fd = -1; // ours, on the same file
     qint64 m_unsynced = 0; // written since the last request, writer's side only
     std::mutex m_mutex;
     std::condition_variable m_wake;
