@@ -1,5 +1,6 @@
 #include "download.h"
 
+#include "backgroundsync.h"
 #include "dialogs.h"
 #include "downloadobserver.h"
 #include "httpget.h"
@@ -12,10 +13,6 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <QUrl>
-
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#endif
 
 namespace {
 
@@ -139,14 +136,16 @@ bool fetchReported(const QString &url, QIODevice &sink, const QString &errorPref
     return true;
 }
 
-// The sink of DownloadFile: writes straight through to the temporary file
-// and, on Linux, starts writing each few megabytes out to disk while the
-// transfer goes on, so the sync before the file replaces its target finds
-// little left to do.
+// The sink of DownloadFile: writes straight through to the temporary file,
+// which a BackgroundSync keeps syncing to disk while the transfer goes on,
+// so the sync before the file replaces its target finds little left to do.
 class StreamedFile : public QIODevice
 {
 public:
-    explicit StreamedFile(QSaveFile &file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    explicit StreamedFile(QSaveFile &file) : m_file(file), m_sync(file.handle())
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
@@ -155,23 +154,14 @@ protected:
         const qint64 written = m_file.write(data, size);
         if (written < 0)
             setErrorString(m_file.errorString());
-#ifdef Q_OS_LINUX
-        constexpr qint64 WritebackBytes = 8 * 1024 * 1024;
-        if (written > 0) {
-            m_unflushed += written;
-            if (m_unflushed >= WritebackBytes) {
-                const qint64 end = m_file.pos();
-                ::sync_file_range(m_file.handle(), end - m_unflushed, m_unflushed, SYNC_FILE_RANGE_WRITE);
-                m_unflushed = 0;
-            }
-        }
-#endif
+        else
+            m_sync.written(written);
         return written;
     }
 
 private:
     QSaveFile &m_file;
-    qint64 m_unflushed = 0;
+    BackgroundSync m_sync;
 };
 
 bool downloadToFile(const QString &url, const QString &path, const QString &errorPrefix)
@@ -189,8 +179,13 @@ bool downloadToFile(const QString &url, const QString &path, const QString &erro
         dialogs().message(errorPrefix + file.errorString());
         return false;
     }
-    StreamedFile sink(file);
-    if (!fetchReported(url, sink, errorPrefix)) {
+    bool fetched = false;
+    {
+        // Its background syncs end before the file is committed or dropped.
+        StreamedFile sink(file);
+        fetched = fetchReported(url, sink, errorPrefix);
+    }
+    if (!fetched) {
         file.cancelWriting();
         return false;
     }

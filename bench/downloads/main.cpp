@@ -1,11 +1,17 @@
-// Streams a 200 MB file from a loopback web server (python3 -m http.server in
-// a child process) with DownloadFile, and fetches the same URL with
-// `curl -s -o /dev/null` in the same run, alternating. Prints each one's
-// throughput, the ratio to curl (of the best times, and the median of the
-// rounds' ratios) and how much this process's peak memory (VmHWM) grew over
-// the downloads. Goals: ratio >= 0.8, growth < 10 MB. DownloadFile's time
-// includes syncing the file to disk before it replaces the target, so a
-// second baseline, curl writing the file and syncing it, is printed too.
+// Streams a file (200 MB by default) from a loopback web server (python3 -m
+// http.server in a child process) with DownloadFile, and in the same rounds
+// fetches the same URL with curl doing the same job: `curl -s -o <file>` into
+// the folder of DownloadFile's target, on the same disk. The two alternate
+// which goes first, and each starts with both files deleted and the disk
+// synced, so neither pays for the other's write-back. Prints each round, the
+// best throughput of each, the ratio to curl (of the best times, and the
+// median of the rounds' ratios) and how much this process's peak memory
+// (VmHWM) grew over the downloads. Goals: ratio >= 0.8, growth < 10 MB.
+//
+// Two more curl runs per round are context only: curl into /dev/null (the
+// network path alone, no disk) and curl into a file followed by `sync`
+// (the data on disk, as DownloadFile leaves it before it replaces the
+// target).
 //
 //     build/bench/downloads/bench_downloads [megabytes] [rounds]
 
@@ -24,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,7 +90,7 @@ int main(int argc, char *argv[])
     PrintedDialogs printed;
     installDialogs(&printed);
     const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 200;
-    const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
+    const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 5;
 
     QTemporaryDir served;
     QTemporaryDir saved;
@@ -101,64 +108,104 @@ int main(int argc, char *argv[])
     const QString target = saved.filePath("big.bin");
     const double sizeMb = double(megabytes);
 
-    const qint64 peakBefore = processStatusKb("VmHWM:");
-    double bestOurs = 1e9;
-    double bestCurl = 1e9;
-    double bestCurlToDisk = 1e9;
-    std::vector<double> roundRatios; // curl's time over ours, per round
-    std::vector<double> diskRatios;  // the same against curl writing a synced file
-    for (int round = 0; round < rounds; ++round) {
+    const QString curlTarget = saved.filePath(QStringLiteral("curl.bin"));
+    // Each measurement starts from the same state: no file of an earlier
+    // one left, and nothing of it still waiting to be written to disk.
+    const auto clearDisk = [&] {
+        QFile::remove(target);
+        QFile::remove(curlTarget);
+        QProcess::execute(QStringLiteral("sync"), {});
+    };
+    // Seconds one command takes, or a negative number when it fails.
+    const auto timed = [](const QString &program, const QStringList &arguments) {
         QElapsedTimer timer;
         timer.start();
-        const int curlExit = QProcess::execute(QStringLiteral("curl"), {"-s", "-o", "/dev/null", url});
-        const double curlSeconds = timer.nsecsElapsed() / 1e9;
-        if (curlExit != 0) {
-            std::fprintf(stderr, "curl failed (%d)\n", curlExit);
-            return 1;
-        }
-
-        // A second baseline that does what DownloadFile does with the body:
-        // into a file, synced to disk.
-        const QString curlTarget = saved.filePath(QStringLiteral("curl.bin"));
-        timer.restart();
-        QProcess::execute(QStringLiteral("sh"), {"-c", "curl -s -o \"$1\" \"$2\" && sync -d \"$1\"", "sh",
-                                                 curlTarget, url});
-        const double curlToDiskSeconds = timer.nsecsElapsed() / 1e9;
-        QFile::remove(curlTarget);
-
-        timer.restart();
+        const int exitCode = QProcess::execute(program, arguments);
+        return exitCode == 0 ? timer.nsecsElapsed() / 1e9 : -1.0;
+    };
+    const auto timedDownloadFile = [&] {
+        QElapsedTimer timer;
+        timer.start();
         const bool ok = DownloadFile(url, target);
-        const double ourSeconds = timer.nsecsElapsed() / 1e9;
-        if (!ok || QFile(target).size() != megabytes * 1024 * 1024) {
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        return ok && QFile(target).size() == megabytes * 1024 * 1024 ? seconds : -1.0;
+    };
+
+    struct Baseline
+    {
+        const char *name;
+        double best = 1e9;
+        std::vector<double> ratios; // its time over DownloadFile's, per round
+    };
+    Baseline curlFile{"curl -o file"};
+    Baseline curlNull{"curl -o /dev/null"};
+    Baseline curlSynced{"curl -o file + sync"};
+    double bestOurs = 1e9;
+
+    const qint64 peakBefore = processStatusKb("VmHWM:");
+    for (int round = 0; round < rounds; ++round) {
+        const QStringList curlToFile{"-s", "-o", curlTarget, url};
+        double ourSeconds = 0;
+        double curlFileSeconds = 0;
+        if (round % 2 == 0) {
+            clearDisk();
+            ourSeconds = timedDownloadFile();
+            clearDisk();
+            curlFileSeconds = timed(QStringLiteral("curl"), curlToFile);
+        } else {
+            clearDisk();
+            curlFileSeconds = timed(QStringLiteral("curl"), curlToFile);
+            clearDisk();
+            ourSeconds = timedDownloadFile();
+        }
+        clearDisk();
+        const double curlNullSeconds = timed(QStringLiteral("curl"), {"-s", "-o", "/dev/null", url});
+        clearDisk();
+        const double curlSyncedSeconds =
+            timed(QStringLiteral("sh"), {"-c", "curl -s -o \"$1\" \"$2\" && sync -d \"$1\"", "sh", curlTarget, url});
+        if (ourSeconds < 0) {
             std::fprintf(stderr, "DownloadFile failed\n");
             return 1;
         }
-        std::printf("round %d: DownloadFile %.0f MB/s, curl %.0f MB/s, curl to a synced file %.0f MB/s\n",
-                    round + 1, sizeMb / ourSeconds, sizeMb / curlSeconds, sizeMb / curlToDiskSeconds);
-        diskRatios.push_back(curlToDiskSeconds / ourSeconds);
-        bestCurlToDisk = std::min(bestCurlToDisk, curlToDiskSeconds);
-        roundRatios.push_back(curlSeconds / ourSeconds);
+        if (curlFileSeconds < 0 || curlNullSeconds < 0 || curlSyncedSeconds < 0) {
+            std::fprintf(stderr, "curl failed\n");
+            return 1;
+        }
+        std::printf("round %d: DownloadFile %.0f MB/s, curl -o file %.0f MB/s"
+                    " (context: curl -o /dev/null %.0f MB/s, curl -o file + sync %.0f MB/s)\n",
+                    round + 1, sizeMb / ourSeconds, sizeMb / curlFileSeconds, sizeMb / curlNullSeconds,
+                    sizeMb / curlSyncedSeconds);
         bestOurs = std::min(bestOurs, ourSeconds);
-        bestCurl = std::min(bestCurl, curlSeconds);
+        for (auto [baseline, seconds] : {std::pair{&curlFile, curlFileSeconds}, std::pair{&curlNull, curlNullSeconds},
+                                         std::pair{&curlSynced, curlSyncedSeconds}}) {
+            baseline->best = std::min(baseline->best, seconds);
+            baseline->ratios.push_back(seconds / ourSeconds);
+        }
     }
     const qint64 peakAfter = processStatusKb("VmHWM:");
+    clearDisk();
     server.kill();
     server.waitForFinished();
 
-    std::printf("file: %lld MB over loopback, best of %d rounds each\n", megabytes, rounds);
-    // The two of one round ran back to back on the same machine state; the
-    // median of the rounds' ratios is the figure least moved by a busy machine.
+    // The runs of one round met the same machine state; the median of the
+    // rounds' ratios is the figure least moved by a busy machine.
     const auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
         const size_t middle = values.size() / 2;
         return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
     };
-    const double medianRatio = median(roundRatios);
-    std::printf("DownloadFile: %.0f MB/s   curl: %.0f MB/s   ratio of the best: %.2f\n",
-                sizeMb / bestOurs, sizeMb / bestCurl, bestCurl / bestOurs);
-    std::printf("ratio to curl, median of the rounds: %.2f (goal >= 0.80)\n", medianRatio);
-    std::printf("against curl into a synced file: %.0f MB/s, ratio of the best %.2f, median %.2f\n",
-                sizeMb / bestCurlToDisk, bestCurlToDisk / bestOurs, median(diskRatios));
+    const auto printRatio = [&](const Baseline &baseline, const char *note) {
+        std::printf("  %-22s %5.0f MB/s   ratio of the best %.2f, median of the rounds %.2f%s\n", baseline.name,
+                    sizeMb / baseline.best, baseline.best / bestOurs, median(baseline.ratios), note);
+    };
+    std::printf("file: %lld MB over loopback, %d rounds\n", megabytes, rounds);
+    std::printf("DownloadFile (into a file, synced before it replaces the target): best %.0f MB/s\n",
+                sizeMb / bestOurs);
+    std::printf("against curl doing the same job, into a file on the same disk:\n");
+    printRatio(curlFile, "   (goal >= 0.80)");
+    std::printf("context:\n");
+    printRatio(curlNull, "   (no disk at all)");
+    printRatio(curlSynced, "   (the file synced too)");
     std::printf("peak memory (VmHWM): %.1f MB before, %.1f MB after, growth %.1f MB (goal < 10)\n",
                 peakBefore / 1024.0, peakAfter / 1024.0, (peakAfter - peakBefore) / 1024.0);
     return 0;

@@ -249,6 +249,19 @@ void TestDownload::file_data()
     for (int i = 0; i < large.size(); i += 4093)
         large[i] = char(i % 251);
     QTest::newRow("200 larger than every buffer") << false << reply(200, "OK", large) << true << "";
+    // The file is synced to disk in the background every few megabytes
+    // while it is written; neither a whole body nor a cut one may suffer.
+    QByteArray synced(20 * 1024 * 1024 + 333, 'S');
+    for (int i = 0; i < synced.size(); i += 4099)
+        synced[i] = char(i % 241);
+    LoopbackServer::Reply droppedLate;
+    droppedLate.behaviour = LoopbackServer::Reply::DropMidBody;
+    droppedLate.body = synced;
+    droppedLate.announcedLength = synced.size() + 1;
+    QTest::newRow("200 synced in the background as it arrives")
+        << false << reply(200, "OK", synced) << true << "";
+    QTest::newRow("dropped after background syncs keeps the old file")
+        << false << droppedLate << false << "Error downloading file: *";
     QTest::newRow("404 keeps the old file") << false << reply(404, "Not Found", "<html/>") << false
                                             << "Error: Not Found";
     QTest::newRow("dropped mid-body keeps the old file")
