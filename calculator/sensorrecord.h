@@ -3,12 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
-#include <array>
 #include <cstdint>
 
 // One sensor of the sensor database: a 616-byte little-endian record of
-// sensor.lst. The record keeps the bytes it was read from, so the reserved
-// fields and the alignment gap survive a rewrite byte for byte.
+// sensor.lst. A record whose bytes the fields do not fully show keeps the
+// bytes it was read from, so the reserved fields, the alignment gap and
+// whatever lies past each text survive a rewrite byte for byte.
 struct sensore
 {
     static constexpr int Size = 616;
@@ -22,9 +22,11 @@ struct sensore
     QString caratt;   // characteristics, begins with "CCD" or "CMOS"; at most 36 bytes
     QString usato;    // cameras that mount it, at most 255 bytes
 
-    // The record as read (all zero for a new record); encode() writes the
-    // fields above over it.
-    std::array<char, Size> bytes{};
+    // The record as read, which encode() writes the fields above over; empty
+    // for a new record and for one that writing its fields over zeros gives
+    // back exactly (most records: a large database then holds no second
+    // copy of itself). Any other size counts as empty.
+    QByteArray bytes;
 };
 
 namespace sensorrecord {

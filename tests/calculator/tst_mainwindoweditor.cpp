@@ -160,6 +160,7 @@ void TestMainWindowEditor::modifyCutsTextAndKeepsReservedBytes()
 {
     MainWindowFixture f;
     QVector<sensore> sensors = fixtureSensors();
+    sensors[0].bytes.resize(sensore::Size);
     for (int i = 0; i < sensore::Size; ++i) // every byte that no field covers is set
         sensors[0].bytes[i] = char(0x40 + i % 50);
     f.writeSensors(sensors);

@@ -19,6 +19,8 @@ class TestSensorFile : public QObject
 private slots:
     void recordLayout();
     void reservedBytesSurviveRewrite();
+    void oneStrayByteSurvivesRewrite_data();
+    void oneStrayByteSurvivesRewrite();
     void incompleteTailIgnored();
     void missingFileNamesFileAndReason();
     void failedWriteKeepsPreviousFile();
@@ -86,6 +88,61 @@ void TestSensorFile::reservedBytesSurviveRewrite()
     const QString path = dir.filePath("sensor.lst");
     sensorfile::write(path, {s, s});
     QCOMPARE(fileBytes(path), original + original);
+}
+
+// A plain record (texts, numbers, zeros elsewhere) with one byte changed at
+// the edges of what the fields show: every such record reads back the same.
+void TestSensorFile::oneStrayByteSurvivesRewrite_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<char>("value");
+    QTest::addColumn<char>("rewritten");
+
+    QTest::newRow("plain record") << 0 << char(3) << char(3);
+    QTest::newRow("after manufacturer text") << 4 << 'x' << 'x';
+    QTest::newRow("last byte of manufacturer room") << 10 << 'x' << 'x';
+    QTest::newRow("after model text") << 14 << 'x' << 'x';
+    QTest::newRow("last byte of model room") << 27 << 'x' << 'x';
+    QTest::newRow("alignment gap") << 36 << 'x' << 'x';
+    QTest::newRow("end of alignment gap") << 39 << 'x' << 'x';
+    QTest::newRow("first reserved byte") << 56 << 'x' << 'x';
+    QTest::newRow("last reserved byte") << 119 << 'x' << 'x';
+    QTest::newRow("after characteristics text") << 125 << 'x' << 'x';
+    QTest::newRow("last byte of characteristics room") << 156 << 'x' << 'x';
+    QTest::newRow("after cameras text") << 161 << 'x' << 'x';
+    QTest::newRow("first byte past the texts") << 413 << 'x' << 'x';
+    QTest::newRow("last byte of the record") << 615 << 'x' << 'x';
+    // A length past the room reads as a text cut to the room, and is
+    // written back as that; the bytes after the text all stay.
+    QTest::newRow("manufacturer longer than its room") << 0 << char(11) << char(10);
+    QTest::newRow("characteristics longer than their room") << 120 << char(37) << char(36);
+}
+
+void TestSensorFile::oneStrayByteSurvivesRewrite()
+{
+    QFETCH(int, offset);
+    QFETCH(char, value);
+    QFETCH(char, rewritten);
+
+    sensore plain;
+    plain.produtt = QStringLiteral("ZWO");
+    plain.modello = QStringLiteral("A1");
+    plain.numpx = 4656;
+    plain.numpy = 3520;
+    plain.micpx = 3.8;
+    plain.micpy = 3.8;
+    plain.caratt = QStringLiteral("CMOS");
+    plain.usato = QStringLiteral("ASI");
+    QByteArray record = sensorrecord::encode(plain);
+    record[offset] = value;
+
+    const sensore read = sensorrecord::decode(record.constData());
+    record[offset] = rewritten;
+    QCOMPARE(sensorrecord::encode(read), record);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sensor.lst");
+    sensorfile::write(path, {read});
+    QCOMPARE(fileBytes(path), record);
 }
 
 void TestSensorFile::incompleteTailIgnored()
