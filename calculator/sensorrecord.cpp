@@ -5,7 +5,7 @@
 
 #include <QtEndian>
 
-#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -24,7 +24,8 @@ constexpr int NumpyEnd = Numpy + 4, MicpyEnd = Micpy + 8;
 
 bool allZero(const char *from, const char *to)
 {
-    return std::all_of(from, to, [](char c) { return c == 0; });
+    static constexpr char Zeros[sensore::Size] = {};
+    return std::memcmp(from, Zeros, to - from) == 0;
 }
 
 // Where the text at `offset` ends, or -1 when its length byte claims more

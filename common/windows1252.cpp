@@ -20,7 +20,15 @@ namespace windows1252 {
 
 QString decode(QByteArrayView bytes)
 {
-    // Written in place: the decoder runs for every text of every record.
+    // The decoder runs for every text of every record. Windows-1252 differs
+    // from Latin-1 only in 0x80..0x9F: a text without those bytes (nearly
+    // every one) takes the library's vectorised Latin-1 conversion; the
+    // test has no early exit, so the compiler can vectorise it too.
+    bool differsFromLatin1 = false;
+    for (const char byte : bytes)
+        differsFromLatin1 |= (static_cast<unsigned char>(byte) & 0xE0) == 0x80;
+    if (!differsFromLatin1)
+        return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
     for (const char byte : bytes)
