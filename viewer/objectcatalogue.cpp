@@ -26,6 +26,21 @@ constexpr int RaOffset = 112, DecOffset = 120;
 
 const QString LineBreak = QStringLiteral("\r\n");
 
+// Whether writing the fields over a zero record gives `r` back: every text
+// fits its room and is followed by zeros to the end of it. (Numbers, the
+// filler and Windows-1252 text always survive their round trip.)
+bool fieldsShowEveryByte(const char *r)
+{
+    static constexpr char Zeros[ObjectRecordSize] = {};
+    for (const TextField &field : {Designation, LineOne, LineTwo, Bracket}) {
+        const int length = static_cast<unsigned char>(r[field.offset]);
+        if (length > field.capacity
+            || std::memcmp(r + field.offset + 1 + length, Zeros, field.capacity - length) != 0)
+            return false;
+    }
+    return true;
+}
+
 // Reads the first `count` records of <folder>/<name>; a missing file or one
 // with fewer records is an error.
 QVector<ObjectRecord> readRecords(const QString &folder, const char *name, int count)
@@ -61,7 +76,8 @@ QString objectLines(const QString &designation, const ObjectRecord &record)
 ObjectRecord decodeObjectRecord(const char *r)
 {
     ObjectRecord o;
-    o.bytes = QByteArray(r, ObjectRecordSize);
+    if (!fieldsShowEveryByte(r))
+        o.bytes = QByteArray(r, ObjectRecordSize);
     o.Number = qFromLittleEndian<qint32>(r + NumberOffset);
     o.Designation = shortstring::read(r + Designation.offset, Designation.capacity);
     o.LineOneText = shortstring::read(r + LineOne.offset, LineOne.capacity);

@@ -21,8 +21,9 @@ struct ObjectRecord
     double RaHours = 0;
     double DecDeg = 0;      // negative south
 
-    // The whole record as read (empty for a new one): encodeObjectRecord writes
-    // the fields over it, so the bytes after each text survive a rewrite.
+    // The whole record as read, which encodeObjectRecord writes the fields
+    // over, so the bytes after each text survive a rewrite; empty for a new
+    // record and for one whose fields give back every byte over zeros.
     QByteArray bytes;
 };
 

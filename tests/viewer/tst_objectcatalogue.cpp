@@ -119,6 +119,15 @@ void TestObjectCatalogue::recordLayoutAndRoundTrip()
     QCOMPARE(fresh.mid(4, 11), QByteArray("\x0A" "1234567890"));
     QCOMPARE(fresh.mid(15, 49), QByteArray("\x30") + QByteArray(48, 'x'));
     QCOMPARE(fresh.mid(106, 6), QByteArray(6, '\0'));
+
+    // A plain record with one stray byte right after a text or at the end of
+    // a text's room reads back the same.
+    const QByteArray plain = encodeObjectRecord(object(31, "224", 0.7, 41.3, "Andromeda", "Galaxy", "mag 4.4"));
+    for (const int offset : {8, 14, 25, 63, 71, 88, 97, 105}) {
+        QByteArray stray = plain;
+        stray[offset] = 'x';
+        QCOMPARE(encodeObjectRecord(decodeObjectRecord(stray.constData())), stray);
+    }
 }
 
 void TestObjectCatalogue::loadCatalogues_data()
