@@ -41,10 +41,12 @@ bool fieldsShowEveryByte(const char *r)
     return true;
 }
 
-// Reads the first `count` records of <folder>/<name>; a missing file or one
-// with fewer records is an error.
-QVector<ObjectRecord> readRecords(const QString &folder, const char *name, int count)
+// Reads the first `count` records of <folder>/<name> into `table` (which
+// holds `count` records); a missing file or one with fewer records is an
+// error and leaves the table as it was.
+void readRecords(const QString &folder, const char *name, QVector<ObjectRecord> &table)
 {
+    const qsizetype count = table.size();
     const QString path = QDir(folder).filePath(QString::fromLatin1(name));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -58,11 +60,9 @@ QVector<ObjectRecord> readRecords(const QString &folder, const char *name, int c
                                .arg(path)
                                .arg(content.size() / ObjectRecordSize)
                                .arg(count));
-    QVector<ObjectRecord> records;
-    records.reserve(count);
-    for (int i = 0; i < count; ++i)
-        records.append(decodeObjectRecord(content.constData() + qsizetype(i) * ObjectRecordSize));
-    return records;
+    // Decoded into the table's own records: no second table is built.
+    for (qsizetype i = 0; i < count; ++i)
+        table[i] = decodeObjectRecord(content.constData() + i * ObjectRecordSize);
 }
 
 QString objectLines(const QString &designation, const ObjectRecord &record)
@@ -109,8 +109,8 @@ QByteArray encodeObjectRecord(const ObjectRecord &o)
 void LoadObjectCatalogues(const QString &folder, ObjectTables &tables)
 {
     tables = ObjectTables{};
-    tables.MessierTable = readRecords(folder, objectcatalogue::MessierFileName, MessierCount);
-    tables.NgcTable = readRecords(folder, objectcatalogue::NgcFileName, NgcCount);
+    readRecords(folder, objectcatalogue::MessierFileName, tables.MessierTable);
+    readRecords(folder, objectcatalogue::NgcFileName, tables.NgcTable);
 }
 
 QString ngcQuestionText(const ObjectRecord &record)
