@@ -2,6 +2,7 @@
 
 #include "configuration.h"
 #include "databaseupdate.h"
+#include "filterlist.h"
 #include "formhelpers.h"
 #include "guarded.h"
 #include "mainwindowaccessibility.h"
@@ -216,7 +217,7 @@ void TForm1::buildControls()
     for (int i = 0; i < 4; ++i) {
         const int y = 20 + 26 * i;
         form::addLabel(GroupBox3, QStringLiteral("LabelFilter%1").arg(i + 1), filterCaptions[i], 8, y + 2, 68);
-        auto *list = new QComboBox(GroupBox3);
+        auto *list = new FilterList(GroupBox3);
         list->setObjectName(QStringLiteral("ComboBox%1").arg(i + 1));
         list->setGeometry(78, y, 104, 22);
         mainwindowstyle::setTabletDark(list);
