@@ -15,6 +15,7 @@
 #include <QDir>
 
 #include <exception>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -27,7 +28,7 @@ int main(int argc, char *argv[])
     installDownloadObserver(&downloadProgress);
     const QString programFolder = QCoreApplication::applicationDirPath();
     // The image window's files are read while the windows are built.
-    ImageWindowStartupFiles imageWindowFiles(QDir::currentPath());
+    auto imageWindowFiles = std::make_unique<ImageWindowStartupFiles>(QDir::currentPath());
 
     try {
         installSettings(Settings::load(QDir(programFolder).filePath(QStringLiteral("korvane.ini"))));
@@ -45,7 +46,8 @@ int main(int argc, char *argv[])
     // 4. The five windows, created once, in this order; each one's creation
     // handler runs in its constructor. They live until the program ends.
     TForm1 form1(programFolder);
-    TForm2 form2(nullptr, &imageWindowFiles);
+    TForm2 form2(nullptr, imageWindowFiles.get());
+    imageWindowFiles.reset(); // what a failed start-up step left unread goes
     SourcePages sourcePages(form2); // the image window's online-source pages
     TFCredits credits;
     TFAbout about;

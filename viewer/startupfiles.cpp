@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <system_error>
+
 namespace {
 
 // Runs `read` and hands its result, or what it threw, to `promise`.
@@ -24,7 +26,7 @@ ImageWindowStartupFiles::ImageWindowStartupFiles(const QString &folder)
     , m_catalogueResult(m_catalogue.get_future())
     , m_objectsResult(m_objects.get_future())
 {
-    m_worker = std::async(std::launch::async, [this, folder] {
+    auto readAll = [this, folder] {
         fulfil(m_placeholder, [&] { return readPlaceholder(folder); });
         fulfil(m_catalogue, [&] { return readImageCatalogue(folder); });
         fulfil(m_objects, [&] {
@@ -36,12 +38,18 @@ ImageWindowStartupFiles::ImageWindowStartupFiles(const QString &folder)
             }
             return read;
         });
-    });
+    };
+    try {
+        m_worker = std::async(std::launch::async, readAll);
+    } catch (const std::system_error &) {
+        readAll(); // no thread to be had: read them here and now
+    }
 }
 
 ImageWindowStartupFiles::~ImageWindowStartupFiles()
 {
-    m_worker.wait();
+    if (m_worker.valid())
+        m_worker.wait();
 }
 
 QImage ImageWindowStartupFiles::takePlaceholder()
