@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QStyleOptionButton>
 #include <QHeaderView>
@@ -33,6 +35,7 @@ private slots:
     void filters_data();
     void filters();
     void programmaticFilterSelectionDoesNotRefill();
+    void filterListsOpenInTheirOwnFont();
     void rowChoiceShowsAndNotifies();
     void configurationRoundTrip();
     void loadConfiguration_data();
@@ -146,6 +149,24 @@ void TestMainWindow::startWithoutSensorFile()
     QCOMPARE(fieldText(form, "NumberBox5"), QStringLiteral("100"));
     QCOMPARE(fieldText(form, "NumberBox6"), QStringLiteral("10"));
     QCOMPARE(fieldText(form, "NumberBox8"), QStringLiteral("1"));
+}
+
+// The filter lists build their drop-down list when first opened; it shows
+// the list's own face and size.
+void TestMainWindow::filterListsOpenInTheirOwnFont()
+{
+    MainWindowFixture f;
+    f.writeSensors();
+    TForm1 &form = f.open();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QComboBox *list = form.ComboBox4;
+    list->showPopup();
+    QTRY_VERIFY(list->view()->isVisible());
+    QCOMPARE(list->view()->font().family(), list->font().family());
+    QCOMPARE(list->view()->font().pixelSize(), list->font().pixelSize());
+    list->hidePopup();
 }
 
 void TestMainWindow::workedExample_data()
