@@ -9,9 +9,10 @@ namespace mainwindowstyle {
 QString mainWindowStyleSheet()
 {
     // Where Segoe UI is missing, faces of close widths keep the captions
-    // inside their controls.
+    // inside their controls. Liberation Sans and Nimbus Sans share their
+    // widths; the first, a TrueType face, is the quicker to draw.
     static const QString family = fontFamilyDeclaration(
-        {QStringLiteral("Segoe UI"), QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
+        {QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
          QStringLiteral("Arial")});
     return QStringLiteral(R"(
 QWidget { %1 font-size: 12px; color: yellow; background-color: navy; }
