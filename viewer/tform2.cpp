@@ -209,7 +209,10 @@ void TForm2::wireEvents()
     connect(Image1, &PictureControl::mouseMoved, this, [this](QPoint p) { Image1MouseMove(p); });
     connect(Image1, &PictureControl::mouseReleased, this, [this] { Image1MouseUp(); });
     connect(Image1, &PictureControl::mouseLeft, this, [this] { Image1MouseLeave(); });
-    connect(Image1, &PictureControl::contextMenuAt, this, [this](QPoint global) { PopupMenu1->popup(global); });
+    connect(Image1, &PictureControl::contextMenuAt, this, [this](QPoint global) {
+        m_menuPoint = ui.ScrollBox1->mapFromGlobal(global);
+        PopupMenu1->popup(global);
+    });
     connect(PaintBox1, &FrameBox::mousePressed, this, [this](Qt::MouseButton b, QPoint p) { PaintBox1MouseDown(b, p); });
     connect(PaintBox1, &FrameBox::mouseMoved, this, [this](QPoint p) { PaintBox1MouseMove(p); });
     connect(PaintBox1, &FrameBox::mouseReleased, this, [this] { PaintBox1MouseUp(); });
@@ -437,7 +440,9 @@ void TForm2::Image1MouseLeave()
 
 void TForm2::Center1Click()
 {
-    CenterImageAt(ui.ScrollBox1->mapFromGlobal(QCursor::pos()));
+    // The point the menu was opened on: by the time the item is chosen the
+    // pointer is on the menu (or anywhere, when the keyboard opened it).
+    CenterImageAt(m_menuPoint);
 }
 
 void TForm2::CenterImageAt(QPoint pointer)

@@ -133,4 +133,5 @@ private:
     QLabel *m_statusPanels[7] = {};
     accessibility::SettledAnnouncer *m_pointerAnnouncer = nullptr;
     bool m_clickShown = false; // the press already showed the entry
+    QPoint m_menuPoint; // where the picture's popup menu was opened, in ScrollBox1
 };

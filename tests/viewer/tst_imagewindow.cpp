@@ -9,6 +9,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QMenu>
 #include <QLabel>
 #include <QProcess>
 #include <QListWidget>
@@ -527,6 +530,18 @@ void TestImageWindow::wheelZoomAndDrag()
     w.CenterImageAt(QPoint(369 + 41, 371 + 5));
     QCOMPARE(w.Image1->pos(), QPoint(0, 2));
     w.CenterImageAt(QPoint(100, 100));
+    QCOMPARE(w.Image1->pos(), QPoint(310, 278));
+
+    // "Center Image" from the popup menu centres the point the menu was
+    // opened on, wherever the pointer is when the item is chosen.
+    w.Button4Click();
+    const QPoint onPicture = w.Image1->mapFrom(w.ui.ScrollBox1, QPoint(100, 100));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onPicture, w.Image1->mapToGlobal(onPicture));
+    QApplication::sendEvent(w.Image1, &rightClick);
+    QVERIFY(w.PopupMenu1->isVisible());
+    QCursor::setPos(w.PopupMenu1->geometry().center());
+    w.Center1->trigger();
+    w.PopupMenu1->hide();
     QCOMPARE(w.Image1->pos(), QPoint(310, 278));
 }
 
