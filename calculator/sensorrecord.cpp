@@ -28,29 +28,17 @@ bool allZero(const char *from, const char *to)
     return std::memcmp(from, Zeros, to - from) == 0;
 }
 
-// Where the text at `offset` ends, or -1 when its length byte claims more
-// than its room (the text is then cut, and the byte would not survive).
-int textEnd(const char *record, int offset, int capacity)
-{
-    const int length = static_cast<unsigned char>(record[offset]);
-    return length <= capacity ? offset + 1 + length : -1;
-}
-
 // Whether writing the fields over a zero record gives `record` back: every
-// text fits its room and every byte that no field shows is zero. (Numbers
-// and Windows-1252 text always survive their round trip.)
+// text is canonical and the gaps between the numbers and after the texts are
+// zero. (Numbers always survive their round trip.)
 bool fieldsShowEveryByte(const char *r)
 {
     using namespace sensorrecord;
-    const int produttEnd = textEnd(r, Produtt, ProduttCapacity);
-    const int modelloEnd = textEnd(r, Modello, ModelloCapacity);
-    const int carattEnd = textEnd(r, Caratt, CarattCapacity);
-    const int usatoEnd = textEnd(r, Usato, UsatoCapacity);
-    if (produttEnd < 0 || modelloEnd < 0 || carattEnd < 0 || usatoEnd < 0)
-        return false;
-    return allZero(r + produttEnd, r + Modello) && allZero(r + modelloEnd, r + Numpx)
-        && allZero(r + NumpyEnd, r + Micpx) && allZero(r + MicpyEnd, r + Caratt)
-        && allZero(r + carattEnd, r + Usato) && allZero(r + usatoEnd, r + sensore::Size);
+    return shortstring::isCanonical(r + Produtt, ProduttCapacity)
+        && shortstring::isCanonical(r + Modello, ModelloCapacity)
+        && shortstring::isCanonical(r + Caratt, CarattCapacity)
+        && shortstring::isCanonical(r + Usato, UsatoCapacity) && allZero(r + NumpyEnd, r + Micpx)
+        && allZero(r + MicpyEnd, r + Caratt) && allZero(r + Usato + 1 + UsatoCapacity, r + sensore::Size);
 }
 
 } // namespace

@@ -20,4 +20,13 @@ void write(char *field, int capacity, const QString &text)
     std::memcpy(field + 1, bytes.constData(), bytes.size());
 }
 
+bool isCanonical(const char *field, int capacity)
+{
+    const int length = static_cast<unsigned char>(field[0]);
+    if (length > capacity)
+        return false;
+    static constexpr char Zeros[256] = {}; // the largest room a length byte can give
+    return std::memcmp(field + 1 + length, Zeros, capacity - length) == 0;
+}
+
 } // namespace shortstring

@@ -13,4 +13,9 @@ QString read(const char *field, int capacity);
 // after the text are left as they were, so a rewritten record keeps them.
 void write(char *field, int capacity, const QString &text);
 
+// Whether writing the text read from `field` over zero bytes gives `field`
+// back: the length byte fits the room and every byte after the text is zero.
+// (Windows-1252 text always survives its round trip.)
+bool isCanonical(const char *field, int capacity);
+
 } // namespace shortstring

@@ -26,16 +26,13 @@ constexpr int RaOffset = 112, DecOffset = 120;
 
 const QString LineBreak = QStringLiteral("\r\n");
 
-// Whether writing the fields over a zero record gives `r` back: every text
-// fits its room and is followed by zeros to the end of it. (Numbers, the
-// filler and Windows-1252 text always survive their round trip.)
+// Whether writing the fields over a zero record gives `r` back: the texts
+// fill the record between the numbers and are canonical. (Numbers and the
+// filler always survive their round trip.)
 bool fieldsShowEveryByte(const char *r)
 {
-    static constexpr char Zeros[ObjectRecordSize] = {};
     for (const TextField &field : {Designation, LineOne, LineTwo, Bracket}) {
-        const int length = static_cast<unsigned char>(r[field.offset]);
-        if (length > field.capacity
-            || std::memcmp(r + field.offset + 1 + length, Zeros, field.capacity - length) != 0)
+        if (!shortstring::isCanonical(r + field.offset, field.capacity))
             return false;
     }
     return true;
