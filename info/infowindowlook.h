@@ -1,9 +1,10 @@
 #pragma once
 
+#include "interfacefont.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -25,8 +26,8 @@ inline void applyInfoWindowLook(QDialog &window, const QString &caption, int cli
     window.setFixedSize(clientWidth, clientHeight);
     window.setSizeGripEnabled(false);
 
-    QFont font = QFontDatabase::hasFamily(QStringLiteral("Segoe UI")) ? QFont(QStringLiteral("Segoe UI"))
-                                                                      : QGuiApplication::font();
+    const QString family = installedFontFamily({QStringLiteral("Segoe UI")});
+    QFont font = family.isEmpty() ? QGuiApplication::font() : QFont(family);
     font.setPixelSize(12);
     window.setFont(font);
 
