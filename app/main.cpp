@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
     // handler runs in its constructor. They live until the program ends.
     TForm1 form1(programFolder);
     TForm2 form2(nullptr, imageWindowFiles.get());
-    imageWindowFiles.reset(); // what a failed start-up step left unread goes
+    imageWindowFiles.reset(); // frees what a failed start-up step left untaken
     SourcePages sourcePages(form2); // the image window's online-source pages
     TFCredits credits;
     TFAbout about;

@@ -16,7 +16,6 @@
 #include "viewgeometry.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
