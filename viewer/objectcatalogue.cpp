@@ -38,18 +38,16 @@ bool fieldsShowEveryByte(const char *r)
     return true;
 }
 
-// Reads the first `count` records of <folder>/<name> into `table` (which
-// holds `count` records); a missing file or one with fewer records is an
-// error and leaves the table as it was.
-void readRecords(const QString &folder, const char *name, QVector<ObjectRecord> &table)
+// The first `count` records of <folder>/<name>; a missing file or one with
+// fewer records is an error.
+QByteArray readRecords(const QString &folder, const char *name, qsizetype count)
 {
-    const qsizetype count = table.size();
     const QString path = QDir(folder).filePath(QString::fromLatin1(name));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw KorvaneError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     const qint64 wanted = qint64(count) * ObjectRecordSize;
-    const QByteArray content = file.read(wanted);
+    QByteArray content = file.read(wanted);
     if (file.error() != QFileDevice::NoError)
         throw KorvaneError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
     if (content.size() < wanted)
@@ -57,9 +55,17 @@ void readRecords(const QString &folder, const char *name, QVector<ObjectRecord> 
                                .arg(path)
                                .arg(content.size() / ObjectRecordSize)
                                .arg(count));
-    // Decoded into the table's own records: no second table is built.
-    for (qsizetype i = 0; i < count; ++i)
-        table[i] = decodeObjectRecord(content.constData() + i * ObjectRecordSize);
+    return content;
+}
+
+qint32 recordNumber(const char *r)
+{
+    return qFromLittleEndian<qint32>(r + NumberOffset);
+}
+
+QString recordDesignation(const char *r)
+{
+    return shortstring::read(r + Designation.offset, Designation.capacity);
 }
 
 QString objectLines(const QString &designation, const ObjectRecord &record)
@@ -75,8 +81,8 @@ ObjectRecord decodeObjectRecord(const char *r)
     ObjectRecord o;
     if (!fieldsShowEveryByte(r))
         o.bytes = QByteArray(r, ObjectRecordSize);
-    o.Number = qFromLittleEndian<qint32>(r + NumberOffset);
-    o.Designation = shortstring::read(r + Designation.offset, Designation.capacity);
+    o.Number = recordNumber(r);
+    o.Designation = recordDesignation(r);
     o.LineOneText = shortstring::read(r + LineOne.offset, LineOne.capacity);
     o.LineTwoText = shortstring::read(r + LineTwo.offset, LineTwo.capacity);
     o.BracketText = shortstring::read(r + Bracket.offset, Bracket.capacity);
@@ -103,11 +109,33 @@ QByteArray encodeObjectRecord(const ObjectRecord &o)
     return record;
 }
 
+const char *ObjectTable::recordBytes(int index) const
+{
+    static const char zeroRecord[ObjectRecordSize] = {};
+    Q_ASSERT(index >= 0 && index < m_count);
+    return m_bytes.isEmpty() ? zeroRecord : m_bytes.constData() + qsizetype(index) * ObjectRecordSize;
+}
+
+void ObjectTable::set(int index, const ObjectRecord &record)
+{
+    Q_ASSERT(index >= 0 && index < m_count);
+    if (m_bytes.isEmpty())
+        m_bytes = QByteArray(qsizetype(m_count) * ObjectRecordSize, '\0');
+    const QByteArray encoded = encodeObjectRecord(record);
+    std::memcpy(m_bytes.data() + qsizetype(index) * ObjectRecordSize, encoded.constData(), ObjectRecordSize);
+}
+
+void ObjectTable::assign(QByteArray records)
+{
+    Q_ASSERT(records.size() == qsizetype(m_count) * ObjectRecordSize);
+    m_bytes = std::move(records);
+}
+
 void LoadObjectCatalogues(const QString &folder, ObjectTables &tables)
 {
     tables = ObjectTables{};
-    readRecords(folder, objectcatalogue::MessierFileName, tables.MessierTable);
-    readRecords(folder, objectcatalogue::NgcFileName, tables.NgcTable);
+    tables.MessierTable.assign(readRecords(folder, objectcatalogue::MessierFileName, MessierCount));
+    tables.NgcTable.assign(readRecords(folder, objectcatalogue::NgcFileName, NgcCount));
 }
 
 QString ngcQuestionText(const ObjectRecord &record)
@@ -129,9 +157,11 @@ bool SearchObject(const ObjectTables &tables, const QString &catalogue, const QS
         QString number = text;
         number.remove(u'M');
         number = number.trimmed();
-        for (const ObjectRecord &record : tables.MessierTable) {
-            if (number != QString::number(record.Number))
+        for (int i = 0; i < tables.MessierTable.size(); ++i) {
+            const char *r = tables.MessierTable.recordBytes(i);
+            if (number != QString::number(recordNumber(r)))
                 continue;
+            const ObjectRecord record = decodeObjectRecord(r);
             ra = record.RaHours;
             dec = record.DecDeg;
             found = {record.RaHours, record.DecDeg,
@@ -139,11 +169,13 @@ bool SearchObject(const ObjectTables &tables, const QString &catalogue, const QS
             matched = true;
         }
     } else if (catalogue == QLatin1String("NGC")) {
-        for (const ObjectRecord &record : tables.NgcTable) {
-            const QString designation = record.Designation.trimmed();
+        for (int i = 0; i < tables.NgcTable.size(); ++i) {
+            const char *r = tables.NgcTable.recordBytes(i);
+            const QString designation = recordDesignation(r).trimmed();
             // An empty designation is a padding record: never a match, never a question.
             if (designation.isEmpty() || text != designation)
                 continue;
+            const ObjectRecord record = decodeObjectRecord(r);
             if (!confirm(ngcQuestionText(record)))
                 continue;
             ra = record.RaHours;

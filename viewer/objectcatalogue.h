@@ -36,10 +36,35 @@ inline constexpr const char *NgcFileName = "ngc.lst";
 ObjectRecord decodeObjectRecord(const char *record);
 QByteArray encodeObjectRecord(const ObjectRecord &record);
 
+// One object catalogue of a fixed number of records, kept as the file holds
+// them and decoded when asked for: reading 8,183 records costs one block of
+// memory instead of tens of thousands of strings, and a search decodes only
+// the field it compares. A table never filled holds zero records.
+class ObjectTable
+{
+public:
+    explicit ObjectTable(int count) : m_count(count) {}
+
+    int size() const { return m_count; }
+    ObjectRecord at(int index) const { return decodeObjectRecord(recordBytes(index)); }
+    ObjectRecord first() const { return at(0); }
+    ObjectRecord last() const { return at(m_count - 1); }
+    // The ObjectRecordSize bytes of record `index` (0 <= index < size()).
+    const char *recordBytes(int index) const;
+
+    void set(int index, const ObjectRecord &record);
+    // `records` holds exactly size() records.
+    void assign(QByteArray records);
+
+private:
+    int m_count;
+    QByteArray m_bytes; // empty while zero-filled
+};
+
 struct ObjectTables
 {
-    QVector<ObjectRecord> MessierTable = QVector<ObjectRecord>(MessierCount);
-    QVector<ObjectRecord> NgcTable = QVector<ObjectRecord>(NgcCount);
+    ObjectTable MessierTable{MessierCount};
+    ObjectTable NgcTable{NgcCount};
 };
 
 // Reads <folder>/messier.lst (exactly 110 records; more bytes are not read)

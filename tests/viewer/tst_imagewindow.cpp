@@ -84,7 +84,7 @@ void TestImageWindow::startUp()
     QVERIFY(!w.ui.CheckBox2->isEnabled());
     QVERIFY(!w.ui.Button5->isEnabled());
     QVERIFY(!w.SetCoordinate1->isEnabled());
-    QCOMPARE(w.Objects.MessierTable[30].Number, 31);
+    QCOMPARE(w.Objects.MessierTable.at(30).Number, 31);
 
     // The frame is placed in the middle although it is off: 30' x 20' on
     // 1024 x 768 pixels at 1"/px shown 738 x 554 is 1297 x 866.
@@ -139,8 +139,8 @@ void TestImageWindow::startUpStopsAtTheFirstFailure()
     QVERIFY2(errors.first().contains(missing), qPrintable(errors.first()));
     QCOMPARE(f.scripted.shown.size(), 1);
     QCOMPARE(w.images.ListBox1->count(), listed);
-    QCOMPARE(w.Objects.MessierTable[30].Number == 31, messierLoaded);
-    QCOMPARE(w.Objects.NgcTable[223].Designation == QLatin1String(" 224"), objectsLoaded);
+    QCOMPARE(w.Objects.MessierTable.at(30).Number == 31, messierLoaded);
+    QCOMPARE(w.Objects.NgcTable.at(223).Designation == QLatin1String(" 224"), objectsLoaded);
     QCOMPARE(w.statusText(0), resolution);
     // The last step, placing the frame, did not run; the window still works.
     QCOMPARE(w.PaintBox1->pos(), QPoint(358, 358));

@@ -55,9 +55,9 @@ ObjectTables messierTables()
 {
     ObjectTables tables;
     for (int i = 0; i < MessierCount; ++i)
-        tables.MessierTable[i] = object(i + 1, {}, i * 0.1, i * 0.5);
-    tables.MessierTable[30] = object(31, {}, 0.712, 41.269, "Andromeda Galaxy (NGC 224)", "Galaxy in And",
-                                     "mag 4.4, 178'");
+        tables.MessierTable.set(i, object(i + 1, {}, i * 0.1, i * 0.5));
+    tables.MessierTable.set(30, object(31, {}, 0.712, 41.269, "Andromeda Galaxy (NGC 224)", "Galaxy in And",
+                                     "mag 4.4, 178'"));
     return tables;
 }
 
@@ -257,13 +257,13 @@ void TestObjectCatalogue::ngcSearch()
     QFETCH(int, acceptedIndex);
 
     ObjectTables tables; // the rest stays empty: padding, never asked about
-    tables.NgcTable[0] = object(1, "1", 0.12, 27.7);
-    tables.NgcTable[1] = object(224, " 224 ", 0.712319, 41.269056, "Andromeda Galaxy (M 31)", "Galaxy in And",
-                                "mag 4.4, 178'");
-    tables.NgcTable[2] = object(61, "61A", 0.27, -6.32);
-    tables.NgcTable[3] = object(61, "61b", 0.28, -6.33);
-    tables.NgcTable[4] = object(7000, "7000", 20.98, 44.3, "North America Nebula");
-    tables.NgcTable[5] = object(7000, "7000", 20.99, 44.4, "Second record");
+    tables.NgcTable.set(0, object(1, "1", 0.12, 27.7));
+    tables.NgcTable.set(1, object(224, " 224 ", 0.712319, 41.269056, "Andromeda Galaxy (M 31)", "Galaxy in And",
+                                "mag 4.4, 178'"));
+    tables.NgcTable.set(2, object(61, "61A", 0.27, -6.32));
+    tables.NgcTable.set(3, object(61, "61b", 0.28, -6.33));
+    tables.NgcTable.set(4, object(7000, "7000", 20.98, 44.3, "North America Nebula"));
+    tables.NgcTable.set(5, object(7000, "7000", 20.99, 44.4, "Second record"));
 
     QStringList asked;
     const auto confirm = [&](const QString &question) {
@@ -280,7 +280,7 @@ void TestObjectCatalogue::ngcSearch()
         QCOMPARE(object.Text, QStringLiteral("before"));
         return;
     }
-    const ObjectRecord &accepted = tables.NgcTable[acceptedIndex];
+    const ObjectRecord accepted = tables.NgcTable.at(acceptedIndex);
     QCOMPARE(ra, accepted.RaHours);
     QCOMPARE(dec, accepted.DecDeg);
     QCOMPARE(object.RaHours, accepted.RaHours);
