@@ -8,6 +8,8 @@ TFCredits::TFCredits(QWidget *parent)
     : QDialog(parent)
 {
     applyInfoWindowLook(*this, QStringLiteral("Korvane Credits"), 688, 489);
+    // Set before the view exists, so the view is styled once.
+    setStyleSheet(styleSheet() + QStringLiteral("QTextBrowser#RichEdit1 { border: none; }"));
 
     RichEdit1 = new RichTextView(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
@@ -15,7 +17,6 @@ TFCredits::TFCredits(QWidget *parent)
     RichEdit1->setGeometry(3, 8, 677, 473);
     RichEdit1->setLinkColour(InfoLinkColour);
     RichEdit1->setFrameShape(QFrame::NoFrame);
-    setStyleSheet(styleSheet() + QStringLiteral("QTextBrowser#RichEdit1 { border: none; }"));
 
     FormCreate();
 }
