@@ -1,7 +1,8 @@
 // Start-up benchmark: times the real program's start-up (process start to
 // the main window painted and the event loop idle) against an empty Qt
 // Widgets program showing one window of the same size, in the same run,
-// with the shipped sensor database and with larger ones.
+// with the shipped sensor database and with larger ones; and, with the
+// shipped database, the same start-up with the main window alone.
 //
 //   startup_bench [runs]      (default 7; medians are reported)
 //
@@ -96,6 +97,7 @@ QString prepareFolder(const QTemporaryDir &dir, const QString &name)
             QFile::copy(file.filePath(), QDir(folder).filePath(file.fileName()));
     }
     QFile::copy(QStringLiteral(PROBED_KORVANE), QDir(folder).filePath(QStringLiteral("korvane")));
+    QFile::copy(QStringLiteral(PROBED_MAIN_WINDOW), QDir(folder).filePath(QStringLiteral("korvane-main-window")));
     return folder;
 }
 
@@ -153,6 +155,19 @@ int main(int argc, char *argv[])
             std::printf("   +%.2f ms per 1000 records", (k.ms - shippedMs) * 1000.0 / (c.records - shipped.size()));
         std::printf("\n");
     }
+
+    // The main window alone, in the shipped database's folder.
+    std::vector<Sample> empty;
+    std::vector<Sample> mainWindow;
+    for (int run = 0; run < runs; ++run) {
+        empty.push_back(runOnce(emptyProgram, emptyFolder));
+        mainWindow.push_back(runOnce(QDir(cases.front().folder).filePath(QStringLiteral("korvane-main-window")),
+                                     cases.front().folder));
+    }
+    const Sample e = median(empty);
+    const Sample m = median(mainWindow);
+    std::printf("%-16s %10.1f %10.1f %6.2fx %12.1f %12.1f   (shipped database, main window alone)\n",
+                "main window", e.ms, m.ms, m.ms / e.ms, e.peakKb / 1024.0, m.peakKb / 1024.0);
     std::printf("Goals: at most 1.50x with the shipped database, at most 3.00x with 20000 records.\n");
     return 0;
 }

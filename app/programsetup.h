@@ -1,0 +1,21 @@
+#pragma once
+
+#include "downloadprogress.h"
+#include "qtdialogs.h"
+
+// What the program sets up before it creates its windows (start-up steps 1
+// to 3 after the application object): the message boxes and the download
+// progress every window reports through, the settings, the application-wide
+// style and the title. Lives as long as the windows.
+class ProgramSetup
+{
+public:
+    ProgramSetup();
+
+    ProgramSetup(const ProgramSetup &) = delete;
+    ProgramSetup &operator=(const ProgramSetup &) = delete;
+
+private:
+    QtDialogs m_dialogs;
+    DownloadProgress m_downloadProgress; // what the user sees while a download runs
+};
