@@ -65,6 +65,26 @@ Sample median(std::vector<Sample> samples)
     return samples[samples.size() / 2];
 }
 
+struct Medians
+{
+    Sample empty;
+    Sample probed;
+};
+
+// Runs the empty program and the probed one `runs` times each, interleaved
+// so both see the same load.
+Medians interleaved(int runs, const QString &emptyProgram, const QString &emptyFolder, const QString &program,
+                    const QString &folder)
+{
+    std::vector<Sample> empty;
+    std::vector<Sample> probed;
+    for (int run = 0; run < runs; ++run) {
+        empty.push_back(runOnce(emptyProgram, emptyFolder));
+        probed.push_back(runOnce(program, folder));
+    }
+    return {median(empty), median(probed)};
+}
+
 // The shipped database grown to `count` records: copies of every sensor
 // under new model names, sorted as the program writes the file, so the
 // default configuration's sensor is still there.
@@ -139,14 +159,8 @@ int main(int argc, char *argv[])
     const QString emptyFolder = dir.path();
     double shippedMs = 0;
     for (const Case &c : cases) {
-        std::vector<Sample> empty;
-        std::vector<Sample> korvane;
-        for (int run = 0; run < runs; ++run) { // interleaved, so both see the same load
-            empty.push_back(runOnce(emptyProgram, emptyFolder));
-            korvane.push_back(runOnce(QDir(c.folder).filePath(QStringLiteral("korvane")), c.folder));
-        }
-        const Sample e = median(empty);
-        const Sample k = median(korvane);
+        const auto [e, k] = interleaved(runs, emptyProgram, emptyFolder,
+                                        QDir(c.folder).filePath(QStringLiteral("korvane")), c.folder);
         if (c.records == shipped.size())
             shippedMs = k.ms;
         std::printf("%-16s %10.1f %10.1f %6.2fx %12.1f %12.1f", qPrintable(c.name), e.ms, k.ms, k.ms / e.ms,
@@ -157,15 +171,9 @@ int main(int argc, char *argv[])
     }
 
     // The main window alone, in the shipped database's folder.
-    std::vector<Sample> empty;
-    std::vector<Sample> mainWindow;
-    for (int run = 0; run < runs; ++run) {
-        empty.push_back(runOnce(emptyProgram, emptyFolder));
-        mainWindow.push_back(runOnce(QDir(cases.front().folder).filePath(QStringLiteral("korvane-main-window")),
-                                     cases.front().folder));
-    }
-    const Sample e = median(empty);
-    const Sample m = median(mainWindow);
+    const QString shippedFolder = cases.front().folder;
+    const auto [e, m] = interleaved(runs, emptyProgram, emptyFolder,
+                                    QDir(shippedFolder).filePath(QStringLiteral("korvane-main-window")), shippedFolder);
     std::printf("%-16s %10.1f %10.1f %6.2fx %12.1f %12.1f   (shipped database, main window alone)\n",
                 "main window", e.ms, m.ms, m.ms / e.ms, e.peakKb / 1024.0, m.peakKb / 1024.0);
     std::printf("Goals: at most 1.50x with the shipped database, at most 3.00x with 20000 records.\n");
