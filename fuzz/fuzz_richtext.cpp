@@ -4,7 +4,7 @@
 
 #include "fuzzsupport.h"
 #include "richtextview.h"
-#include "rtfreader.h"
+#include "textdocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     QTextDocument document;
-    rtfreader::readDocument(bytes, document);
+    textdocument::readDocument(bytes, document);
     document.setTextWidth(600);
     const QSizeF laidOut = document.documentLayout()->documentSize();
     fuzzsupport::require(laidOut.height() >= 0, "the document lays out");

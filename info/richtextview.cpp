@@ -1,7 +1,7 @@
 #include "richtextview.h"
 
 #include "korvaneerror.h"
-#include "rtfreader.h"
+#include "textdocument.h"
 
 #include <QFile>
 #include <QTextBlock>
@@ -119,7 +119,7 @@ void RichTextView::showBytes(const QByteArray &bytes)
     // each cost a pass over the lines of their paragraph.
     QTextCursor edit(document());
     edit.beginEditBlock();
-    rtfreader::readDocument(bytes, *document());
+    textdocument::readDocument(bytes, *document());
     finishDocument();
     edit.endEditBlock();
 }

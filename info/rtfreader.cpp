@@ -1,13 +1,10 @@
 #include "rtfreader.h"
 
+#include "rtfvocabulary.h"
 #include "windows1252.h"
 
 #include <QColor>
-#include <QHash>
-#include <QSet>
 #include <QMap>
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -88,99 +85,11 @@ struct Field
     bool resultBegun = false;
 };
 
-// The character a control word stands for, or 0 for any other word.
-char16_t symbolCharacter(const QByteArray &word)
-{
-    static const QHash<QByteArray, char16_t> symbols = {
-        {"line", QChar::LineSeparator}, {"tab", u'\t'}, {"cell", u'\t'},
-        {"emdash", 0x2014}, {"endash", 0x2013}, {"bullet", 0x2022},
-        {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
-    };
-    return symbols.value(word, 0);
-}
-
-// Non-text destinations that appear without \* and must not be shown.
-bool isSkippedDestination(const QByteArray &word)
-{
-    static const QSet<QByteArray> words = {
-        "info", "pict", "stylesheet", "header", "headerl", "headerr", "headerf",
-        "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "object",
-        "objdata", "listtable", "listoverridetable", "rsidtbl", "revtbl", "filetbl",
-        "xmlnstbl", "themedata", "colorschememapping", "datastore", "latentstyles",
-        "nonshppict", "shp", "shpinst", "pgdsctbl", "private", "generator", "author",
-        "operator", "title", "subject", "keywords", "comment", "doccomm", "company",
-        "userprops", "bkmkstart", "bkmkend", "txe", "xe", "tc", "atnid", "atnauthor",
-    };
-    return words.contains(word);
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // Twips to pixels at the usual 96 dots per inch.
 qreal twipsToPixels(int twips) { return twips / 15.0; }
 
 // The height of a line of type of that size, with some leading.
 double lineHeightPixels(int halfPoints) { return halfPoints / 2.0 * 96.0 / 72.0 * 1.25; }
-
-// The target of a "HYPERLINK "url" [\l "place"]" field instruction, or empty.
-QString hyperlinkTarget(const QString &instruction)
-{
-    const QString text = instruction.trimmed();
-    static const QString keyword = QStringLiteral("HYPERLINK");
-    if (!text.startsWith(keyword, Qt::CaseInsensitive))
-        return {};
-    QString url;
-    QString place;
-    qsizetype i = keyword.size();
-    bool placeNext = false;
-    bool argumentNext = false; // a switch with an argument of its own (\o, \t)
-    while (i < text.size()) {
-        if (text[i].isSpace()) {
-            ++i;
-            continue;
-        }
-        if (text[i] == u'\\') {
-            const QChar name = i + 1 < text.size() ? text[i + 1].toLower() : QChar();
-            i += 2;
-            placeNext = name == u'l';
-            argumentNext = name == u'o' || name == u't';
-            continue;
-        }
-        QString token;
-        if (text[i] == u'"') {
-            const qsizetype end = text.indexOf(u'"', i + 1);
-            token = text.mid(i + 1, end < 0 ? -1 : end - i - 1);
-            i = end < 0 ? text.size() : end + 1;
-        } else {
-            const qsizetype start = i;
-            while (i < text.size() && !text[i].isSpace())
-                ++i;
-            token = text.mid(start, i - start);
-        }
-        if (placeNext)
-            place = token;
-        else if (!argumentNext && url.isEmpty())
-            url = token;
-        placeNext = argumentNext = false;
-    }
-    if (!place.isEmpty())
-        url += u'#' + place;
-    return url;
-}
 
 class RtfParser
 {
@@ -322,7 +231,7 @@ void RtfParser::readControl()
     if (m_pos >= m_data.size())
         return;
     const char c = m_data[m_pos];
-    if (isLetter(c)) {
+    if (rtfvocabulary::isLetter(c)) {
         readControlWord();
         return;
     }
@@ -334,7 +243,7 @@ void RtfParser::readControl()
         int byte = 0;
         int digits = 0;
         while (digits < 2 && m_pos < m_data.size()) {
-            const int digit = hexDigit(m_data[m_pos]);
+            const int digit = rtfvocabulary::hexDigit(m_data[m_pos]);
             if (digit < 0)
                 break;
             byte = byte * 16 + digit;
@@ -373,7 +282,7 @@ void RtfParser::readControl()
 void RtfParser::readControlWord()
 {
     const qsizetype start = m_pos;
-    while (m_pos < m_data.size() && isLetter(m_data[m_pos]))
+    while (m_pos < m_data.size() && rtfvocabulary::isLetter(m_data[m_pos]))
         ++m_pos;
     const QByteArray word = m_data.sliced(start, m_pos - start).toByteArray();
     bool negative = false;
@@ -419,7 +328,7 @@ void RtfParser::controlWord(const QByteArray &word, bool hasParam, int param)
             s.destination = Destination::Skip;
         return;
     }
-    if (isSkippedDestination(word)) {
+    if (rtfvocabulary::isSkippedDestination(word)) {
         s.destination = Destination::Skip;
         return;
     }
@@ -466,7 +375,7 @@ void RtfParser::controlWord(const QByteArray &word, bool hasParam, int param)
         chars.font = param;
     } else if (word == "par" || word == "page" || word == "row") {
         endParagraph();
-    } else if (const char16_t symbol = symbolCharacter(word)) {
+    } else if (const char16_t symbol = rtfvocabulary::symbolCharacter(word)) {
         emitChar(QChar(symbol));
     } else if (word == "u") {
         // A signed 16-bit code unit; anything else is no character.
@@ -539,7 +448,7 @@ void RtfParser::beginFieldResult()
     Field &field = m_fields[s.field];
     if (!field.resultBegun) {
         field.resultBegun = true;
-        field.target = hyperlinkTarget(field.instruction);
+        field.target = rtfvocabulary::hyperlinkTarget(field.instruction);
         field.instruction.clear();
     }
     if (!field.target.isEmpty())
@@ -692,96 +601,6 @@ bool isRtf(QByteArrayView bytes)
 void readRtf(QByteArrayView bytes, QTextDocument &document)
 {
     RtfParser(bytes, document).run();
-}
-
-QString decodePlainText(QByteArrayView bytes)
-{
-    QString text;
-    const auto decodeWith = [&](QStringConverter::Encoding encoding, qsizetype bomSize) -> QString {
-        QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-        return decoder.decode(bytes.sliced(bomSize));
-    };
-    if (bytes.startsWith("\xFF\xFE"))
-        text = decodeWith(QStringConverter::Utf16LE, 2);
-    else if (bytes.startsWith("\xFE\xFF"))
-        text = decodeWith(QStringConverter::Utf16BE, 2);
-    else if (bytes.startsWith("\xEF\xBB\xBF"))
-        text = decodeWith(QStringConverter::Utf8, 3);
-    else
-        text = windows1252::decode(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
-void linkifyAddresses(QTextDocument &document)
-{
-    static const QRegularExpression address(
-        QStringLiteral("(?:https?://|www\\.)[^\\s<>\"\\x{2028}\\x{2029}]+"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QString trailing = QStringLiteral(".,;:!?)]}'\"");
-
-    struct Range { int start; int end; };
-    struct Link { int start; int length; QString href; };
-    std::vector<Link> links;
-    std::vector<Range> anchors;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        // The block's links, in order: the matches come in order too, so one
-        // sweep over both finds the addresses that are links already.
-        anchors.clear();
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            const QTextFragment f = fragment.fragment();
-            if (f.charFormat().isAnchor())
-                anchors.push_back({f.position(), f.position() + f.length()});
-        }
-        auto anchor = anchors.cbegin();
-        const QString text = block.text();
-        for (auto it = address.globalMatch(text); it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            QStringView found = match.capturedView();
-            while (!found.isEmpty() && trailing.contains(found.back()))
-                found.chop(1);
-            if (found.endsWith(u'/') ? found.size() <= 8 : !found.contains(u'.'))
-                continue; // "http://" alone, or no host
-            const int start = block.position() + static_cast<int>(match.capturedStart());
-            const int end = start + static_cast<int>(found.size());
-            while (anchor != anchors.cend() && anchor->end <= start)
-                ++anchor;
-            if (anchor != anchors.cend() && anchor->start < end)
-                continue; // already a link
-            const QString href = found.startsWith(QStringLiteral("www."), Qt::CaseInsensitive)
-                                     ? QStringLiteral("http://") + found.toString()
-                                     : found.toString();
-            links.push_back({start, static_cast<int>(found.size()), href});
-        }
-    }
-    if (links.empty())
-        return;
-    // One edit: the layout of a long paragraph is redone once, not once
-    // per address.
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    for (const Link &link : links) {
-        cursor.setPosition(link.start);
-        cursor.setPosition(link.start + link.length, QTextCursor::KeepAnchor);
-        QTextCharFormat format;
-        format.setAnchor(true);
-        format.setAnchorHref(link.href);
-        format.setFontUnderline(true);
-        cursor.mergeCharFormat(format);
-    }
-    cursor.endEditBlock();
-}
-
-void readDocument(QByteArrayView bytes, QTextDocument &document)
-{
-    if (isRtf(bytes)) {
-        readRtf(bytes, document);
-    } else {
-        document.clear();
-        QTextCursor(&document).insertText(decodePlainText(bytes));
-    }
-    linkifyAddresses(document);
 }
 
 } // namespace rtfreader

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QString>
 
 class QTextDocument;
 
@@ -21,18 +20,5 @@ bool isRtf(QByteArrayView bytes);
 
 // Replaces the document's content with the RTF text.
 void readRtf(QByteArrayView bytes, QTextDocument &document);
-
-// Text of a file that is not RTF: decoded by its byte-order mark (UTF-16 LE,
-// UTF-16 BE, UTF-8) or, without one, as Windows-1252; line ends become '\n'.
-QString decodePlainText(QByteArrayView bytes);
-
-// Makes every bare web address of the text ("http://...", "https://...",
-// "www....") that is not already a link an anchor; "www." addresses get
-// "http://" in front in their target.
-void linkifyAddresses(QTextDocument &document);
-
-// Replaces the document's content with the file's bytes: RTF when they are
-// RTF, else plain text; then links the bare web addresses.
-void readDocument(QByteArrayView bytes, QTextDocument &document);
 
 } // namespace rtfreader

@@ -1,4 +1,5 @@
 #include "rtfreader.h"
+#include "textdocument.h"
 
 #include <QColor>
 #include <QFile>
@@ -60,7 +61,7 @@ QStringList anchors(const QTextDocument &document)
 QTextDocument *read(const QByteArray &bytes)
 {
     auto *document = new QTextDocument;
-    rtfreader::readDocument(bytes, *document);
+    textdocument::readDocument(bytes, *document);
     return document;
 }
 
