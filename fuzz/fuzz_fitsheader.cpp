@@ -57,6 +57,16 @@ void checkInfo(const InfoLines &info)
 
 } // namespace
 
+// cfitsio sizes its buffers for a compressed image from the file's own
+// table description and reports a failed allocation as an error, which the
+// program shows; an allocation too large to exist must come back as a null
+// pointer here too instead of stopping the run. Allocations that could
+// succeed are still bounded by libFuzzer's -rss_limit_mb / -malloc_limit_mb.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)

@@ -114,7 +114,11 @@ FitsImageFile FitsImageFile::openMemory(const QByteArray &bytes)
     if (bytes.isEmpty())
         fail(QStringLiteral("the file is empty"));
     auto handle = std::make_unique<Handle>();
+    // cfitsio's memory driver copies whole 2880-byte blocks, also the last
+    // one past the end of a buffer that is not a whole number of blocks: the
+    // copy is padded with zeros (the length checks use the real length).
     handle->memory = bytes;
+    handle->memory.append(QByteArray((2880 - bytes.size() % 2880) % 2880, '\0'));
     handle->memoryPointer = const_cast<char *>(handle->memory.constData());
     handle->memorySize = size_t(handle->memory.size());
     int status = 0;
@@ -228,14 +232,15 @@ QByteArray FitsImageFile::headerCards() const
         fits_convert_hdr2str(file, 1, nullptr, 0, &header, &cards, &status);
     else
         fits_hdr2str(file, 1, nullptr, 0, &header, &cards, &status);
+    // cfitsio calls do nothing once the status shows an error, freeing too.
+    int freeStatus = 0;
     if (status != 0) {
         if (header)
-            fits_free_memory(header, &status);
+            fits_free_memory(header, &freeStatus);
         check(status);
     }
     QByteArray text(header, qsizetype(cards) * 80);
-    status = 0;
-    fits_free_memory(header, &status);
+    fits_free_memory(header, &freeStatus);
     return text;
 }
 

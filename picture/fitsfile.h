@@ -28,7 +28,7 @@ public:
     // The path is taken as it is: no cfitsio extended file-name syntax
     // ("file.fits[1]", "-", "http://..."), since it comes from a file dialog.
     static FitsImageFile openFile(const QString &path);
-    // A FITS file held in memory (fuzzing, tests); `bytes` is kept alive.
+    // A FITS file held in memory (a download, fuzzing); the bytes are copied.
     static FitsImageFile openMemory(const QByteArray &bytes);
 
     FitsImageFile(FitsImageFile &&) noexcept;

@@ -4,6 +4,7 @@
 #include <wcslib/wcshdr.h>
 #include <wcslib/wcsmath.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <mutex>
@@ -90,6 +91,42 @@ double degrees(double radians)
     return radians * 180 / std::numbers::pi;
 }
 
+// wcslib's header parser trusts the cards' form: a quoted value that runs
+// past the end of its card is read on into the next cards and overruns
+// wcslib's buffers. Bytes outside printable ASCII (which no FITS header
+// holds) become blanks, and a card whose string value is not closed within
+// it is blanked whole, so wcslib sees only cards it can read safely.
+void keepWellFormedCards(QByteArray &header)
+{
+    for (char &c : header) {
+        if (c < 32 || c > 126)
+            c = ' ';
+    }
+    for (qsizetype start = 0; start + 80 <= header.size(); start += 80) {
+        char *card = header.data() + start;
+        if (card[8] != '=' || card[9] != ' ')
+            continue;
+        int i = 10;
+        while (i < 80 && card[i] == ' ')
+            ++i;
+        if (i == 80 || card[i] != '\'')
+            continue;
+        bool closed = false;
+        for (++i; i < 80; ++i) {
+            if (card[i] != '\'')
+                continue;
+            if (i + 1 < 80 && card[i + 1] == '\'') {
+                ++i; // a quote inside the string, written twice
+                continue;
+            }
+            closed = true;
+            break;
+        }
+        if (!closed)
+            std::fill(card, card + 80, ' ');
+    }
+}
+
 QString wcsProblem(int status)
 {
     switch (status) {
@@ -123,6 +160,7 @@ PictureWcs PictureWcs::fromHeader(const QByteArray &cards, qint64 width, qint64 
         return none({});
 
     QByteArray header = cards.left(cards.size() / 80 * 80);
+    keepWellFormedCards(header);
     int rejected = 0;
     int count = 0;
     wcsprm *all = nullptr;

@@ -60,6 +60,7 @@ private slots:
     void threePlanesAndRowsUpwards();
     void oneByOnePicture();
     void pathIsNotCfitsioSyntax();
+    void memoryFileNotWholeBlocks();
     void refused_data();
     void refused();
 
@@ -204,6 +205,20 @@ void TestFitsFile::pathIsNotCfitsioSyntax()
     const QString path = m_dir.filePath(QStringLiteral("frame[1].fits"));
     fitsfixture::write(path, Image{8, {2, 2}, {1, 2, 3, 4}, {}});
     QCOMPARE(FitsImageFile::openFile(path).geometry().width, qint64(2));
+}
+
+void TestFitsFile::memoryFileNotWholeBlocks()
+{
+    // Data that ends with the last pixel, without the padding to a whole
+    // 2880-byte block: cfitsio's memory driver copies whole blocks, so it
+    // must find the rest of the block in the buffer.
+    QByteArray bytes = fitsfixture::handMade({"SIMPLE  = T", "BITPIX  = 8", "NAXIS   = 2", "NAXIS1  = 100", "NAXIS2  = 3"}, 0);
+    for (int i = 0; i < 300; ++i)
+        bytes += char(i % 200);
+    const FitsImageFile file = FitsImageFile::openMemory(bytes);
+    const std::vector<float> values = allRows(file);
+    QCOMPARE(values.back(), float(299 % 200));
+    QCOMPARE(values[150], 150.f);
 }
 
 void TestFitsFile::refused_data()

@@ -51,6 +51,7 @@ private slots:
     void colourCubeUsesItsSkyAxes();
     void noSkyCoordinates_data();
     void noSkyCoordinates();
+    void malformedCardsAreLeftOut();
 };
 
 // Expected positions: each header written as a 100 x 80 FITS file and
@@ -253,6 +254,24 @@ void TestPictureWcs::noSkyCoordinates()
     QCOMPARE(wcs.reason(), reason);
     QVERIFY(!wcs.pixelToSky(QPointF(50, 40)));
     QVERIFY(!wcs.skyToPixel(SkyPoint{10, 20}));
+}
+
+void TestPictureWcs::malformedCardsAreLeftOut()
+{
+    // A quoted value not closed within its card made wcslib read on into
+    // the next cards and overrun its buffers; control characters are no
+    // FITS text either. The card is left out, the others still count.
+    QByteArray cards = header(tan(83.633, 22.0145, {"CD1_1   = -0.01", "CD2_2   = 0.01"}));
+    cards += QByteArray("OBJECT  = 'M 42 and the running man").leftJustified(80, '\x1f');
+    cards += QByteArray("COMMENT   it's a quote in a comment").leftJustified(80, ' ');
+    const PictureWcs wcs = PictureWcs::fromHeader(cards, 100, 80);
+    QVERIFY2(wcs.hasSkyCoordinates(), qPrintable(wcs.reason()));
+
+    QByteArray unclosed = header({});
+    unclosed += QByteArray("CTYPE1  = 'RA---").leftJustified(100, '\x1f') + "TAN'";
+    unclosed = unclosed.leftJustified(unclosed.size() + 80 - unclosed.size() % 80, ' ');
+    unclosed += header(QStringList{"CTYPE2  = 'DEC--TAN'", "CDELT1  = -0.01", "CDELT2  = 0.01"}, {});
+    QVERIFY(!PictureWcs::fromHeader(unclosed, 100, 80).hasSkyCoordinates());
 }
 
 QTEST_GUILESS_MAIN(TestPictureWcs)
