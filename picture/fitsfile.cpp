@@ -215,6 +215,13 @@ void FitsImageFile::selectImage(qint64 fileSize)
         }
     }
 
+    m_scaling.zero = numberKeyword("BZERO").value_or(0);
+    m_scaling.scale = numberKeyword("BSCALE").value_or(1);
+    if (bitpix > 0) {
+        if (const auto blank = numberKeyword("BLANK"); blank && std::fabs(*blank) < 9.2e18)
+            m_scaling.blank = qint64(*blank);
+    }
+
     m_geometry.width = width;
     m_geometry.height = height;
     m_geometry.planes = int(planes);
@@ -266,6 +273,28 @@ std::optional<double> FitsImageFile::numberKeyword(const char *name) const
         return std::nullopt;
     }
     return value;
+}
+
+bool FitsImageFile::hasSmallIntegers() const
+{
+    return !m_geometry.compressed && (m_geometry.bitpix == BYTE_IMG || m_geometry.bitpix == SHORT_IMG)
+        && m_scaling.scale != 0;
+}
+
+void FitsImageFile::readStoredRows(int plane, qint64 firstRow, qint64 rows, qint16 *into) const
+{
+    std::array<LONGLONG, 999> first;
+    first.fill(1);
+    first[1] = firstRow;
+    first[2] = plane;
+    int anyBlank = 0;
+    int status = 0;
+    fits_set_bscale(m_handle->file, 1.0, 0.0, &status);
+    fits_read_pixll(m_handle->file, TSHORT, first.data(), rows * m_geometry.width, nullptr, into, &anyBlank, &status);
+    int restoreStatus = 0;
+    fits_set_bscale(m_handle->file, m_scaling.scale, m_scaling.zero, &restoreStatus);
+    check(status);
+    check(restoreStatus);
 }
 
 void FitsImageFile::readRows(int plane, qint64 firstRow, qint64 rows, float *into) const

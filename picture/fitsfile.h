@@ -51,6 +51,24 @@ public:
     // holds rows x width floats.
     void readRows(int plane, qint64 firstRow, qint64 rows, float *into) const;
 
+    // What turns stored values into physical ones: physical = zero + scale x
+    // stored, and the stored value of blank pixels (BZERO, BSCALE, BLANK).
+    struct Scaling
+    {
+        double zero = 0;
+        double scale = 1;
+        std::optional<qint64> blank;
+    };
+    const Scaling &scaling() const { return m_scaling; }
+
+    // True for uncompressed 8- and 16-bit images, whose stored values
+    // readStoredRows gives.
+    bool hasSmallIntegers() const;
+    // The stored values of such an image, as readRows but before BZERO,
+    // BSCALE and BLANK: a stretch through a table of every stored value
+    // costs a lookup a pixel instead of a conversion and a division.
+    void readStoredRows(int plane, qint64 firstRow, qint64 rows, qint16 *into) const;
+
 private:
     struct Handle;
     explicit FitsImageFile(std::unique_ptr<Handle> handle);
@@ -58,4 +76,5 @@ private:
 
     std::unique_ptr<Handle> m_handle;
     Geometry m_geometry;
+    Scaling m_scaling;
 };

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <fitsio.h>
@@ -115,6 +116,10 @@ int main(int argc, char **argv)
     const double pixelMb = double(Width) * Height * 2 / (1024 * 1024);
     std::printf("file %.1f MB, pixel data %.1f MB\n", double(QFile(path).size()) / (1024 * 1024), pixelMb);
 
+    // Context: cfitsio into a buffer allocated and touched before the clock
+    // starts, so only the reading and conversion are timed.
+    std::vector<unsigned short> touched(size_t(Width) * Height, 1);
+    std::vector<double> touchedTimes, pictureTimes;
     std::vector<double> baseTimes, ourTimes, basePeaks, ourPeaks;
     for (int i = 0; i < runs; ++i) {
         for (int which = 0; which < 2; ++which) {
@@ -147,11 +152,32 @@ int main(int argc, char **argv)
             std::printf("run %d %-22s %8.1f ms  peak +%6.1f MB\n", i + 1, ours ? "open + stretch:" : "cfitsio alone:",
                         run.ms, run.addedPeakMb);
         }
+        const Run run = measure([&] {
+            fitsfile *file = nullptr;
+            int status = 0;
+            fits_open_diskfile(&file, QFile::encodeName(path).constData(), READONLY, &status);
+            LONGLONG first[2] = {1, 1};
+            int anyNull = 0;
+            fits_read_pixll(file, TUSHORT, first, LONGLONG(touched.size()), nullptr, touched.data(), &anyNull, &status);
+            fits_close_file(file, &status);
+            require(status, "context read");
+        });
+        touchedTimes.push_back(run.ms);
+        std::printf("run %d %-22s %8.1f ms  (context)\n", i + 1, "cfitsio, warm buffer:", run.ms);
+        const Run empty = measure([&] {
+            QImage picture(int(Width), int(Height), QImage::Format_Grayscale8);
+            picture.fill(0);
+        });
+        pictureTimes.push_back(empty.ms);
+        std::printf("run %d %-22s %8.1f ms  (context)\n", i + 1, "empty picture filled:", empty.ms);
     }
     const double base = median(baseTimes), ours = median(ourTimes);
     const double ourPeak = *std::max_element(ourPeaks.begin(), ourPeaks.end());
     std::printf("\nmedian: cfitsio alone %.1f ms, open + stretch %.1f ms, ratio %.2f (goal <= 2)\n", base, ours,
                 ours / base);
+    std::printf("context: cfitsio into a buffer touched beforehand %.1f ms, ratio %.2f\n", median(touchedTimes),
+                ours / median(touchedTimes));
+    std::printf("context: a new picture of the frame's size, filled with black, %.1f ms\n", median(pictureTimes));
     std::printf("peak memory added: open + stretch %.1f MB (%.2f x the pixel data, goal <= 2), cfitsio alone %.1f MB\n",
                 ourPeak, ourPeak / pixelMb, *std::max_element(basePeaks.begin(), basePeaks.end()));
     return 0;

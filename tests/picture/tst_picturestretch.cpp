@@ -30,6 +30,7 @@ private slots:
     void colourPlanesStretchedApart();
     void rawFrameAutomatic();
     void linearUsesTheWholePicturesRange();
+    void storedValueTableMatchesPhysicalValues();
 
 private:
     QImage stretched(const Image &image, StretchKind kind)
@@ -208,6 +209,37 @@ void TestPictureStretch::linearUsesTheWholePicturesRange()
     const QImage picture = stretched(Image{16, {width, height}, stored, {}}, StretchKind::Linear);
     QCOMPARE(int(picture.constScanLine(int(height - 1))[5]), 255);
     QCOMPARE(int(picture.constScanLine(int(height - 2))[5]), 113); // 400 / 900 of the way
+}
+
+void TestPictureStretch::storedValueTableMatchesPhysicalValues()
+{
+    // 8- and 16-bit images are stretched through a table of stored values;
+    // the same physical values as floats take the per-pixel way. Both must
+    // give the same picture, BZERO, BSCALE and BLANK included.
+    struct Case
+    {
+        int bitpix;
+        QStringList cards;
+        double zero, scale;
+        std::optional<double> blank;
+    };
+    const Case cases[] = {{16, {"BZERO   = 32768", "BLANK   = -32768"}, 32768, 1, -32768},
+                          {16, {"BSCALE  = 0.25", "BZERO   = -7.5"}, -7.5, 0.25, std::nullopt},
+                          {8, {"BZERO   = -128", "BLANK   = 3"}, -128, 1, 3}};
+    std::mt19937 random(7);
+    for (const Case &c : cases) {
+        std::uniform_int_distribution<int> stored(c.bitpix == 8 ? 0 : -32768, c.bitpix == 8 ? 255 : 32767);
+        std::vector<double> raw, physical;
+        for (int i = 0; i < 64 * 48; ++i) {
+            raw.push_back(c.blank && i % 97 == 0 ? *c.blank : (i % 5 == 0 ? stored(random) : (c.bitpix == 8 ? 20 : 1000) + i % 7));
+            physical.push_back(c.blank && raw.back() == *c.blank ? NAN : c.zero + c.scale * raw.back());
+        }
+        for (StretchKind kind : {StretchKind::Automatic, StretchKind::Linear}) {
+            const QImage table = stretched(Image{c.bitpix, {64, 48}, raw, c.cards}, kind);
+            const QImage floats = stretched(Image{-32, {64, 48}, physical, {}}, kind);
+            QCOMPARE(table, floats);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPictureStretch)
