@@ -201,7 +201,14 @@ void FitsImageFile::selectImage(qint64 fileSize)
 
     int compressed = fits_is_compressed_image(file, &status);
     check(status);
-    if (!compressed) {
+    if (compressed) {
+        const double tileWidth = numberKeyword("ZTILE1").value_or(double(width));
+        const double tileHeight = numberKeyword("ZTILE2").value_or(1);
+        if (tileWidth * tileHeight > double(picturelimits::MaxTilePixels))
+            fail(QStringLiteral("its compressed tiles are too large (%1 x %2 pixels)")
+                     .arg(tileWidth, 0, 'g', 12)
+                     .arg(tileHeight, 0, 'g', 12));
+    } else {
         // The pixels must all be there: cfitsio would find out only while
         // reading, after the display picture is allocated.
         LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;

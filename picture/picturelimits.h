@@ -15,6 +15,11 @@ constexpr qint64 MaxDisplayBytes = qint64(512) * 1024 * 1024;
 // is not one anybody frames on).
 constexpr qint64 MaxSide = 65535;
 
+// Pixels in one tile of a tile-compressed image: cfitsio decompresses a
+// whole tile at a time into buffers of its size. Files are usually tiled by
+// rows; this still admits a whole 64-megapixel frame as one tile.
+constexpr qint64 MaxTilePixels = qint64(64) * 1024 * 1024;
+
 // HDUs looked at for the first image before the file is given up.
 constexpr int MaxHdus = 1000;
 

@@ -26,6 +26,8 @@ struct SkyPoint
 //
 // Copies share one wcslib structure; calls are serialised on it, since
 // wcslib's transformations write into the structure they are given.
+// wcslib's header parser is re-entrant and its only global settings
+// (wcsnpv, wcsnps) are never changed, so pictures may be read on any thread.
 class PictureWcs
 {
 public:

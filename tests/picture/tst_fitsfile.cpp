@@ -61,6 +61,7 @@ private slots:
     void oneByOnePicture();
     void pathIsNotCfitsioSyntax();
     void memoryFileNotWholeBlocks();
+    void compressedTilesWithinTheCap();
     void refused_data();
     void refused();
 
@@ -219,6 +220,26 @@ void TestFitsFile::memoryFileNotWholeBlocks()
     const std::vector<float> values = allRows(file);
     QCOMPARE(values.back(), float(299 % 200));
     QCOMPARE(values[150], 150.f);
+}
+
+void TestFitsFile::compressedTilesWithinTheCap()
+{
+    // A compressed image's table states its tile size; cfitsio sizes its
+    // buffers by it, so a tile beyond the cap is refused before reading.
+    const QString path = m_dir.filePath(QStringLiteral("tiles.fz"));
+    fitsfixture::write(path, Image{16, {5, 4}, std::vector<double>(20, 7), {}}, Placement::TileCompressed);
+    QByteArray bytes;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    QCOMPARE(FitsImageFile::openMemory(bytes).geometry().compressed, true);
+    const qsizetype card = bytes.indexOf("ZTILE1  =");
+    QVERIFY(card > 0);
+    bytes.replace(card, 80, QByteArray("ZTILE1  =             99999999").leftJustified(80, ' '));
+    QCOMPARE(refusal([&] { FitsImageFile::openMemory(bytes); }),
+             QStringLiteral("its compressed tiles are too large (99999999 x 1 pixels)"));
 }
 
 void TestFitsFile::refused_data()
