@@ -97,6 +97,12 @@ QString SurveyObjectLine(double raHours, double decDeg, double foundRaHours, dou
     return "RA " + numbertext::fixed(raHours, 3, locale) + " Dec " + numbertext::fixed(decDeg, 3, locale);
 }
 
+bool SurveyCanReturnFits(const QString &survey)
+{
+    const auto found = FindSurvey(survey);
+    return found && (found->service == SurveyService::SkyView || found->service == SurveyService::Hips2Fits);
+}
+
 bool SurveyNeedsFileTable(const QString &survey)
 {
     const auto found = FindSurvey(survey);
@@ -112,11 +118,12 @@ QString BuildPs1FileTableUrl(const SurveyRequest &request)
 QString BuildSurveyUrl(const SurveyRequest &request, const QString &ps1FileParameters)
 {
     const Settings &hosts = settings();
+    const bool fits = request.format == SurveyPictureFormat::Fits;
     switch (surveyOf(request).service) {
     case SurveyService::SkyView:
         return "https://" + hosts.skyView + "/current/cgi/runquery.pl?Position=" + SurveyRaText(request.raHours)
              + "," + SurveyDecText(request.decDeg) + "&Survey=" + request.dataSet + "&Size=" + request.fovText
-             + "&Pixels=1800,1800&Return=JPG";
+             + "&Pixels=1800,1800&Return=" + (fits ? "FITS" : "JPG");
     case SurveyService::SkyServer: {
         QString url = "http://" + hosts.skyServer + "/dr16/SkyServerWS/ImgCutout/getjpeg?" + positionPieces(request)
                     + "&scale=" + FormatFixedPoint(SurveyScale(request.fovText), 3) + "&height=1800&width=1800";
@@ -132,7 +139,7 @@ QString BuildSurveyUrl(const SurveyRequest &request, const QString &ps1FileParam
     case SurveyService::Hips2Fits:
         return "https://" + hosts.hips2Fits + "/hips-image-services/hips2fits?hips=" + request.dataSet
              + "&width=1800&height=1800&fov=" + request.fovText + "&projection=TAN&" + positionPieces(request)
-             + "&format=jpg";
+             + "&format=" + (fits ? "fits" : "jpg");
     }
     return {};
 }

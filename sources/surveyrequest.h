@@ -11,6 +11,11 @@
 // URLs are plain concatenation: every value goes in unchanged (see
 // requesturl.h for how blanks reach the wire). Hosts come from the settings.
 
+// The picture a survey is asked for. FITS carries the service's own world
+// coordinates with the pixels; only SkyView and hips2fits deliver it, and the
+// other surveys are asked for their JPEG whatever this says.
+enum class SurveyPictureFormat { Jpeg, Fits };
+
 // What the page holds when "Get Image" is pressed.
 struct SurveyRequest
 {
@@ -20,7 +25,12 @@ struct SurveyRequest
     QString fovText;         // ComboBox4 text, degrees
     double raHours = 0;      // NumberBox1
     double decDeg = 0;       // NumberBox2
+    SurveyPictureFormat format = SurveyPictureFormat::Jpeg;
 };
+
+// True for the surveys whose service can deliver FITS (SkyView's and
+// hips2fits's).
+bool SurveyCanReturnFits(const QString &survey);
 
 // The position as the services read it: degrees with three decimals and a
 // point (5.575 h gives "83.625").

@@ -18,6 +18,8 @@ private slots:
     void cleanup();
     void pictureUrl_data();
     void pictureUrl();
+    void fitsPictureUrl_data();
+    void fitsPictureUrl();
     void fileTableUrl_data();
     void fileTableUrl();
     void hostsComeFromTheSettings();
@@ -115,6 +117,39 @@ void TestSurveyRequest::pictureUrl()
     QFETCH(QString, ps1Parameters);
     QFETCH(QString, url);
     QCOMPARE(BuildSurveyUrl(in, ps1Parameters), url);
+}
+
+void TestSurveyRequest::fitsPictureUrl_data()
+{
+    QTest::addColumn<SurveyRequest>("in");
+    QTest::addColumn<bool>("canReturnFits");
+    QTest::addColumn<QString>("url");
+
+    const auto fits = [](SurveyRequest r) {
+        r.format = SurveyPictureFormat::Fits;
+        return r;
+    };
+    QTest::newRow("SkyView") << fits(request("Digitized Sky Survey", "DSS2 Red", 3, "1")) << true
+                             << "https://skyview.gsfc.nasa.gov/current/cgi/runquery.pl?"
+                                "Position=83.625,22.017&Survey=DSS2 Red&Size=1&Pixels=1800,1800&Return=FITS";
+    QTest::newRow("hips2fits") << fits(request("Alasky HiPS", "CDS/P/NEOWISER/W1", 28, "1")) << true
+                               << "https://alasky.cds.unistra.fr/hips-image-services/hips2fits?hips=CDS/P/NEOWISER/W1"
+                                  "&width=1800&height=1800&fov=1&projection=TAN&ra=83.625&dec=22.017&format=fits";
+    QTest::newRow("SDSS stays JPEG") << fits(request("Sloan Digital Sky Survey", "SDSS Only", 0, "1")) << false
+                                     << "http://skyserver.sdss.org/dr16/SkyServerWS/ImgCutout/getjpeg?"
+                                        "ra=83.625&dec=22.017&scale=2.000&height=1800&width=1800";
+    QTest::newRow("Pan-STARRS1 stays JPEG")
+        << fits(request("Pan-STARRS1", "Mono i", 2, "2")) << false
+        << "https://ps1images.stsci.edu/cgi-bin/fitscut.cgi?ra=83.625&dec=22.017&size=28800&Output_Size=1800"
+           "&format=jpg&Red=" + G;
+}
+
+void TestSurveyRequest::fitsPictureUrl()
+{
+    QFETCH(SurveyRequest, in);
+    QFETCH(QString, url);
+    QTEST(SurveyCanReturnFits(in.survey), "canReturnFits");
+    QCOMPARE(BuildSurveyUrl(in, "&Red=" + G), url);
 }
 
 void TestSurveyRequest::fileTableUrl_data()

@@ -1,0 +1,184 @@
+// Opening a camera-sized FITS frame (9,576 x 6,388, 16-bit unsigned, about
+// 120 MB of pixels) as the image window would: the file read, stretched to
+// the displayable picture, its WCS and keywords read. The baseline in the
+// same run is cfitsio alone reading the same pixels into one buffer. Runs
+// alternate between the two; medians are compared. Memory: the peak
+// resident size each open added, against the size of the pixel data.
+//
+//   build/bench/fits/fitsbench [runs]      (default 5)
+
+#include "localpicture.h"
+#include "processmemory.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <fitsio.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr long Width = 9576;
+constexpr long Height = 6388;
+
+bool require(int status, const char *what)
+{
+    if (status == 0)
+        return true;
+    char text[FLEN_STATUS] = {};
+    fits_get_errstatus(status, text);
+    std::fprintf(stderr, "%s: cfitsio %d %s\n", what, status, text);
+    return false;
+}
+
+// A sky of about 1000 counts with noise, a gradient and stars, written row
+// strip by row strip, as a camera's raw frame with a plate solution.
+bool writeFrame(const QString &path)
+{
+    fitsfile *file = nullptr;
+    int status = 0;
+    fits_create_diskfile(&file, QFile::encodeName(path).constData(), &status);
+    long axes[2] = {Width, Height};
+    fits_create_img(file, USHORT_IMG, 2, axes, &status);
+    const char *cards[] = {"OBJECT  = 'NGC 7000'", "TELESCOP= 'Refractor 80/480'", "INSTRUME= 'Camera'",
+                           "EXPTIME = 300.0", "CTYPE1  = 'RA---TAN'", "CTYPE2  = 'DEC--TAN'", "CRVAL1  = 314.7",
+                           "CRVAL2  = 44.3", "CRPIX1  = 4788.5", "CRPIX2  = 3194.5", "CD1_1   = -4.3E-04",
+                           "CD1_2   = 1.0E-05", "CD2_1   = 1.0E-05", "CD2_2   = 4.3E-04"};
+    for (const char *card : cards)
+        fits_write_record(file, const_cast<char *>(card), &status);
+    if (!require(status, "create"))
+        return false;
+    std::vector<unsigned short> strip(size_t(Width) * 64);
+    quint32 seed = 20;
+    for (long row = 1; row <= Height; row += 64) {
+        const long rows = std::min(64L, Height - row + 1);
+        for (long r = 0; r < rows; ++r) {
+            for (long x = 0; x < Width; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int noise = int((seed >> 24) & 63) - 32;
+                int value = 1000 + int((row + r) / 64) + noise;
+                if ((seed & 0xffff) == 7)
+                    value = 40000 + int(seed >> 20);
+                strip[size_t(r * Width + x)] = (unsigned short)std::clamp(value, 0, 65535);
+            }
+        }
+        fits_write_img(file, TUSHORT, LONGLONG(row - 1) * Width + 1, LONGLONG(rows) * Width, strip.data(), &status);
+        if (!require(status, "write"))
+            return false;
+    }
+    fits_close_file(file, &status);
+    return require(status, "close");
+}
+
+struct Run
+{
+    double ms = 0;
+    double addedPeakMb = 0;
+};
+
+template<typename Work>
+Run measure(Work work)
+{
+    resetPeakMemory();
+    const long before = processStatusKb("VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    Run run;
+    run.ms = double(timer.nsecsElapsed()) / 1e6;
+    run.addedPeakMb = double(processStatusKb("VmHWM:") - before) / 1024;
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("frame.fits"));
+    std::printf("writing %ld x %ld 16-bit frame...\n", Width, Height);
+    if (!writeFrame(path))
+        return 1;
+    const double pixelMb = double(Width) * Height * 2 / (1024 * 1024);
+    std::printf("file %.1f MB, pixel data %.1f MB\n", double(QFile(path).size()) / (1024 * 1024), pixelMb);
+
+    // Context: cfitsio into a buffer allocated and touched before the clock
+    // starts, so only the reading and conversion are timed.
+    std::vector<unsigned short> touched(size_t(Width) * Height, 1);
+    std::vector<double> touchedTimes, pictureTimes;
+    std::vector<double> baseTimes, ourTimes, basePeaks, ourPeaks;
+    for (int i = 0; i < runs; ++i) {
+        for (int which = 0; which < 2; ++which) {
+            const bool ours = (which + i) % 2 == 0; // alternate who goes first
+            Run run;
+            if (ours) {
+                run = measure([&] {
+                    const LocalPicture picture = openLocalPicture(path);
+                    if (picture.image.width() != Width || !picture.wcs.hasSkyCoordinates())
+                        std::fprintf(stderr, "unexpected picture\n");
+                });
+                ourTimes.push_back(run.ms);
+                ourPeaks.push_back(run.addedPeakMb);
+            } else {
+                run = measure([&] {
+                    fitsfile *file = nullptr;
+                    int status = 0;
+                    fits_open_diskfile(&file, QFile::encodeName(path).constData(), READONLY, &status);
+                    std::vector<unsigned short> pixels(size_t(Width) * Height);
+                    LONGLONG first[2] = {1, 1};
+                    int anyNull = 0;
+                    fits_read_pixll(file, TUSHORT, first, LONGLONG(pixels.size()), nullptr, pixels.data(), &anyNull,
+                                    &status);
+                    fits_close_file(file, &status);
+                    require(status, "baseline read");
+                });
+                baseTimes.push_back(run.ms);
+                basePeaks.push_back(run.addedPeakMb);
+            }
+            std::printf("run %d %-22s %8.1f ms  peak +%6.1f MB\n", i + 1, ours ? "open + stretch:" : "cfitsio alone:",
+                        run.ms, run.addedPeakMb);
+        }
+        const Run run = measure([&] {
+            fitsfile *file = nullptr;
+            int status = 0;
+            fits_open_diskfile(&file, QFile::encodeName(path).constData(), READONLY, &status);
+            LONGLONG first[2] = {1, 1};
+            int anyNull = 0;
+            fits_read_pixll(file, TUSHORT, first, LONGLONG(touched.size()), nullptr, touched.data(), &anyNull, &status);
+            fits_close_file(file, &status);
+            require(status, "context read");
+        });
+        touchedTimes.push_back(run.ms);
+        std::printf("run %d %-22s %8.1f ms  (context)\n", i + 1, "cfitsio, warm buffer:", run.ms);
+        const Run empty = measure([&] {
+            QImage picture(int(Width), int(Height), QImage::Format_Grayscale8);
+            picture.fill(0);
+        });
+        pictureTimes.push_back(empty.ms);
+        std::printf("run %d %-22s %8.1f ms  (context)\n", i + 1, "empty picture filled:", empty.ms);
+    }
+    const double base = median(baseTimes), ours = median(ourTimes);
+    const double ourPeak = *std::max_element(ourPeaks.begin(), ourPeaks.end());
+    std::printf("\nmedian: cfitsio alone %.1f ms, open + stretch %.1f ms, ratio %.2f (goal <= 2)\n", base, ours,
+                ours / base);
+    std::printf("context: cfitsio into a buffer touched beforehand %.1f ms, ratio %.2f\n", median(touchedTimes),
+                ours / median(touchedTimes));
+    std::printf("context: a new picture of the frame's size, filled with black, %.1f ms\n", median(pictureTimes));
+    std::printf("peak memory added: open + stretch %.1f MB (%.2f x the pixel data, goal <= 2), cfitsio alone %.1f MB\n",
+                ourPeak, ourPeak / pixelMb, *std::max_element(basePeaks.begin(), basePeaks.end()));
+    return 0;
+}

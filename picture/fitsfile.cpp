@@ -1,0 +1,325 @@
+#include "fitsfile.h"
+
+#include "korvaneerror.h"
+#include "picturelimits.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fitsio.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+struct FitsImageFile::Handle
+{
+    fitsfile *file = nullptr;
+    // cfitsio keeps the addresses of a memory file's pointer and size.
+    QByteArray memory;
+    void *memoryPointer = nullptr;
+    size_t memorySize = 0;
+
+    ~Handle()
+    {
+        if (file) {
+            int status = 0;
+            fits_close_file(file, &status);
+        }
+    }
+};
+
+namespace {
+
+// cfitsio's status as the reason the user reads. Its message stack is
+// cleared so that the next file starts with none.
+QString fitsReason(int status)
+{
+    fits_clear_errmsg();
+    switch (status) {
+    case FILE_NOT_OPENED:
+        return QStringLiteral("the file cannot be opened");
+    case END_OF_FILE:
+        return QStringLiteral("the file ends before its data does");
+    case NO_SIMPLE:
+    case BAD_SIMPLE:
+    case UNKNOWN_REC:
+        return QStringLiteral("this is not a FITS file");
+    case NO_END:
+        return QStringLiteral("the FITS header has no END card");
+    case BAD_BITPIX:
+        return QStringLiteral("the header's BITPIX names no FITS pixel type");
+    case BAD_NAXIS:
+    case BAD_NAXES:
+    case NO_NAXES:
+        return QStringLiteral("the header's NAXIS values are not valid");
+    case MEMORY_ALLOCATION:
+        return QStringLiteral("there is not enough memory to read it");
+    default:
+        break;
+    }
+    char text[FLEN_STATUS] = {};
+    fits_get_errstatus(status, text);
+    return QStringLiteral("the FITS library reports \"%1\" (%2)").arg(QString::fromLatin1(text).trimmed()).arg(status);
+}
+
+[[noreturn]] void fail(const QString &reason)
+{
+    throw KorvaneError(reason);
+}
+
+void check(int status)
+{
+    if (status != 0)
+        fail(fitsReason(status));
+}
+
+QString number(qint64 value)
+{
+    return QString::number(value);
+}
+
+} // namespace
+
+FitsImageFile::FitsImageFile(std::unique_ptr<Handle> handle)
+    : m_handle(std::move(handle))
+{
+}
+
+FitsImageFile::FitsImageFile(FitsImageFile &&) noexcept = default;
+FitsImageFile &FitsImageFile::operator=(FitsImageFile &&) noexcept = default;
+FitsImageFile::~FitsImageFile() = default;
+
+FitsImageFile FitsImageFile::openFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        fail(QStringLiteral("the file does not exist"));
+    if (info.size() == 0)
+        fail(QStringLiteral("the file is empty"));
+    auto handle = std::make_unique<Handle>();
+    int status = 0;
+    fits_open_diskfile(&handle->file, QFile::encodeName(path).constData(), READONLY, &status);
+    if (status != 0) {
+        handle->file = nullptr;
+        check(status);
+    }
+    FitsImageFile image(std::move(handle));
+    image.selectImage(info.size());
+    return image;
+}
+
+FitsImageFile FitsImageFile::openMemory(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        fail(QStringLiteral("the file is empty"));
+    auto handle = std::make_unique<Handle>();
+    // cfitsio's memory driver copies whole 2880-byte blocks, also the last
+    // one past the end of a buffer that is not a whole number of blocks: the
+    // copy is padded with zeros (the length checks use the real length).
+    handle->memory = bytes;
+    handle->memory.append(QByteArray((2880 - bytes.size() % 2880) % 2880, '\0'));
+    handle->memoryPointer = const_cast<char *>(handle->memory.constData());
+    handle->memorySize = size_t(handle->memory.size());
+    int status = 0;
+    fits_open_memfile(&handle->file, "memory", READONLY, &handle->memoryPointer, &handle->memorySize, 0, nullptr,
+                      &status);
+    if (status != 0) {
+        handle->file = nullptr;
+        check(status);
+    }
+    FitsImageFile image(std::move(handle));
+    image.selectImage(bytes.size());
+    return image;
+}
+
+const FitsImageFile::Geometry &FitsImageFile::geometry() const
+{
+    return m_geometry;
+}
+
+void FitsImageFile::selectImage(qint64 fileSize)
+{
+    fitsfile *file = m_handle->file;
+    int status = 0;
+    // The primary HDU when it has at least two axes, else the first image
+    // extension that has (an empty primary before the picture is common).
+    int naxis = 0;
+    fits_get_img_dim(file, &naxis, &status);
+    check(status);
+    if (naxis < 2) {
+        int hduType = 0;
+        bool found = false;
+        for (int hdu = 2; hdu <= picturelimits::MaxHdus && !found; ++hdu) {
+            if (fits_movabs_hdu(file, hdu, &hduType, &status) != 0) {
+                if (status == END_OF_FILE) {
+                    status = 0;
+                    fits_clear_errmsg();
+                    break;
+                }
+                check(status);
+            }
+            if (hduType != IMAGE_HDU)
+                continue;
+            fits_get_img_dim(file, &naxis, &status);
+            check(status);
+            found = naxis >= 2;
+        }
+        if (!found)
+            fail(QStringLiteral("the file holds no picture (no image with two axes)"));
+    }
+
+    // NAXIS may be up to 999; every axis past the third must be 1.
+    std::array<LONGLONG, 999> axes{};
+    int bitpix = 0;
+    fits_get_img_paramll(file, int(axes.size()), &bitpix, &naxis, axes.data(), &status);
+    check(status);
+    if (naxis > int(axes.size()))
+        fail(QStringLiteral("the header's NAXIS values are not valid"));
+    for (int i = 0; i < naxis; ++i) {
+        if (axes[i] < 1)
+            fail(QStringLiteral("the picture is empty (NAXIS%1 = %2)").arg(i + 1).arg(axes[i]));
+    }
+    for (int i = 3; i < naxis; ++i) {
+        if (axes[i] != 1)
+            fail(QStringLiteral("the picture has more than three axes (NAXIS%1 = %2)").arg(i + 1).arg(axes[i]));
+    }
+    const qint64 planes = naxis >= 3 ? axes[2] : 1;
+    if (planes != 1 && planes != 3)
+        fail(QStringLiteral("the picture has %1 planes; Korvane shows one (mono) or three (colour)").arg(planes));
+
+    const qint64 width = axes[0];
+    const qint64 height = axes[1];
+    const qint64 bytesPerPixel = planes == 3 ? 4 : 1;
+    if (width > picturelimits::MaxSide || height > picturelimits::MaxSide
+        || width * height * bytesPerPixel > picturelimits::MaxDisplayBytes) {
+        fail(QStringLiteral("the picture is %1 x %2 pixels, larger than Korvane shows (%3 MB of display, %4 pixels a side)")
+                 .arg(number(width), number(height))
+                 .arg(picturelimits::MaxDisplayBytes / (1024 * 1024))
+                 .arg(picturelimits::MaxSide));
+    }
+
+    int compressed = fits_is_compressed_image(file, &status);
+    check(status);
+    if (compressed) {
+        const double tileWidth = numberKeyword("ZTILE1").value_or(double(width));
+        const double tileHeight = numberKeyword("ZTILE2").value_or(1);
+        if (tileWidth * tileHeight > double(picturelimits::MaxTilePixels))
+            fail(QStringLiteral("its compressed tiles are too large (%1 x %2 pixels)")
+                     .arg(tileWidth, 0, 'g', 12)
+                     .arg(tileHeight, 0, 'g', 12));
+    } else {
+        // The pixels must all be there: cfitsio would find out only while
+        // reading, after the display picture is allocated.
+        LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
+        fits_get_hduaddrll(file, &headStart, &dataStart, &dataEnd, &status);
+        check(status);
+        const qint64 dataBytes = width * height * planes * (std::abs(bitpix) / 8);
+        if (dataStart + dataBytes > fileSize) {
+            fail(QStringLiteral("the file ends before its pixels do: the header declares %1 bytes of pixels, "
+                                "the file holds %2")
+                     .arg(number(dataBytes), number(std::max<qint64>(0, fileSize - dataStart))));
+        }
+    }
+
+    m_scaling.zero = numberKeyword("BZERO").value_or(0);
+    m_scaling.scale = numberKeyword("BSCALE").value_or(1);
+    if (bitpix > 0) {
+        if (const auto blank = numberKeyword("BLANK"); blank && std::fabs(*blank) < 9.2e18)
+            m_scaling.blank = qint64(*blank);
+    }
+
+    m_geometry.width = width;
+    m_geometry.height = height;
+    m_geometry.planes = int(planes);
+    m_geometry.bitpix = bitpix;
+    m_geometry.compressed = compressed != 0;
+}
+
+QByteArray FitsImageFile::headerCards() const
+{
+    fitsfile *file = m_handle->file;
+    int status = 0;
+    char *header = nullptr;
+    int cards = 0;
+    if (m_geometry.compressed)
+        fits_convert_hdr2str(file, 1, nullptr, 0, &header, &cards, &status);
+    else
+        fits_hdr2str(file, 1, nullptr, 0, &header, &cards, &status);
+    // cfitsio calls do nothing once the status shows an error, freeing too.
+    int freeStatus = 0;
+    if (status != 0) {
+        if (header)
+            fits_free_memory(header, &freeStatus);
+        check(status);
+    }
+    QByteArray text(header, qsizetype(cards) * 80);
+    fits_free_memory(header, &freeStatus);
+    return text;
+}
+
+std::optional<QString> FitsImageFile::textKeyword(const char *name) const
+{
+    char value[FLEN_VALUE] = {};
+    int status = 0;
+    fits_read_key(m_handle->file, TSTRING, name, value, nullptr, &status);
+    if (status != 0) {
+        fits_clear_errmsg();
+        return std::nullopt;
+    }
+    return QString::fromLatin1(value);
+}
+
+std::optional<double> FitsImageFile::numberKeyword(const char *name) const
+{
+    double value = 0;
+    int status = 0;
+    fits_read_key(m_handle->file, TDOUBLE, name, &value, nullptr, &status);
+    if (status != 0 || !std::isfinite(value)) {
+        fits_clear_errmsg();
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool FitsImageFile::hasSmallIntegers() const
+{
+    return !m_geometry.compressed && (m_geometry.bitpix == BYTE_IMG || m_geometry.bitpix == SHORT_IMG)
+        && m_scaling.scale != 0;
+}
+
+void FitsImageFile::readStoredRows(int plane, qint64 firstRow, qint64 rows, qint16 *into) const
+{
+    std::array<LONGLONG, 999> first;
+    first.fill(1);
+    first[1] = firstRow;
+    first[2] = plane;
+    int anyBlank = 0;
+    int status = 0;
+    fits_set_bscale(m_handle->file, 1.0, 0.0, &status);
+    fits_read_pixll(m_handle->file, TSHORT, first.data(), rows * m_geometry.width, nullptr, into, &anyBlank, &status);
+    int restoreStatus = 0;
+    fits_set_bscale(m_handle->file, m_scaling.scale, m_scaling.zero, &restoreStatus);
+    check(status);
+    check(restoreStatus);
+}
+
+void FitsImageFile::readRows(int plane, qint64 firstRow, qint64 rows, float *into) const
+{
+    // One entry per axis the header declares; axes past the third are 1.
+    std::array<LONGLONG, 999> first;
+    first.fill(1);
+    first[1] = firstRow;
+    first[2] = plane;
+    float blank = std::numeric_limits<float>::quiet_NaN();
+    int anyBlank = 0;
+    int status = 0;
+    fits_read_pixll(m_handle->file, TFLOAT, first.data(), rows * m_geometry.width, &blank, into, &anyBlank, &status);
+    // Values beyond a float's range arrive as infinities, which the display
+    // shows as black or white.
+    if (status == NUM_OVERFLOW) {
+        status = 0;
+        fits_clear_errmsg();
+    }
+    check(status);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "infolines.h"
+#include "picturewcs.h"
+#include "stretch.h"
+
+#include <QImage>
+#include <QString>
+
+// A picture from one of the user's files, ready for the image window: the
+// displayable picture, its sky coordinates where the file carries them
+// (FITS with a world coordinate system) and the five info lines.
+struct LocalPicture
+{
+    QImage image;
+    PictureWcs wcs;  // no sky coordinates for JPEG, PNG, TIFF and FITS without a WCS
+    InfoLines info;
+    bool isFits = false;
+};
+
+// The open dialog's filter for the files openLocalPicture reads.
+QString localPictureFilter();
+
+// True for the FITS extensions: ".fits", ".fit", ".fts", and tile-compressed
+// ".fz" (also ".fits.fz").
+bool isFitsPath(const QString &path);
+
+// Reads a FITS, JPEG, PNG or TIFF file (by its extension). Raises
+// KorvaneError "Error loading picture <file name>: <reason>". A WCS the
+// program cannot use is no error: the picture comes without sky
+// coordinates and wcs.reason() says why.
+LocalPicture openLocalPicture(const QString &path, StretchKind stretch = StretchKind::Automatic);

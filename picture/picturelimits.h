@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Caps on what a picture file may make the program allocate, checked against
+// the size the file declares before anything is allocated.
+namespace picturelimits {
+
+// The displayable picture: one byte per pixel for one plane, four for
+// colour. 512 MB holds a 23,000 x 23,000 mono frame or a 130-megapixel
+// colour one, far beyond today's astro cameras.
+constexpr qint64 MaxDisplayBytes = qint64(512) * 1024 * 1024;
+
+// Neither side may pass this, whatever the other is (a 1 x 500,000,000 picture
+// is not one anybody frames on).
+constexpr qint64 MaxSide = 65535;
+
+// Pixels in one tile of a tile-compressed image: cfitsio decompresses a
+// whole tile at a time into buffers of its size. Files are usually tiled by
+// rows; this still admits a whole 64-megapixel frame as one tile.
+constexpr qint64 MaxTilePixels = qint64(64) * 1024 * 1024;
+
+// HDUs looked at for the first image before the file is given up.
+constexpr int MaxHdus = 1000;
+
+} // namespace picturelimits

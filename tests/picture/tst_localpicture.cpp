@@ -1,0 +1,247 @@
+// The user's own picture files end to end: FITS with its keywords and sky
+// coordinates, JPEG, PNG and TIFF, and the files that must give a clear
+// message instead of a picture.
+
+#include "fitsfixture.h"
+#include "fitsinfo.h"
+#include "korvaneerror.h"
+#include "localpicture.h"
+#include "rasterpicture.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using fitsfixture::Image;
+using fitsfixture::Placement;
+
+namespace {
+
+QString failure(const QString &path)
+{
+    try {
+        openLocalPicture(path);
+    } catch (const KorvaneError &error) {
+        return error.message();
+    }
+    return QStringLiteral("(opened)");
+}
+
+QImage drawing(QImage::Format format)
+{
+    QImage picture(64, 48, format);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    painter.fillRect(10, 10, 20, 20, Qt::white);
+    return picture;
+}
+
+} // namespace
+
+class TestLocalPicture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void fitsFrameWithSkyCoordinates_data();
+    void fitsFrameWithSkyCoordinates();
+    void fitsWithoutUsableSky();
+    void infoLines_data();
+    void infoLines();
+    void rasterPictures_data();
+    void rasterPictures();
+    void unreadableFiles_data();
+    void unreadableFiles();
+    void jpegEnd_data();
+    void jpegEnd();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestLocalPicture::fitsFrameWithSkyCoordinates_data()
+{
+    QTest::addColumn<Placement>("placement");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("primary") << Placement::Primary << "m42.fits";
+    QTest::newRow("extension") << Placement::AfterEmptyPrimary << "m42.fts";
+    QTest::newRow("tile-compressed") << Placement::TileCompressed << "m42.fz";
+}
+
+void TestLocalPicture::fitsFrameWithSkyCoordinates()
+{
+    QFETCH(Placement, placement);
+    QFETCH(QString, name);
+
+    QStringList cards = fitsfixture::tanCards(83.82, -5.39, 1.0 / 3600, 60, 40);
+    cards << "OBJECT  = 'M 42'" << "TELESCOP= 'Newton 200/800'" << "INSTRUME= 'ZWO ASI2600MM'" << "EXPTIME = 300.0"
+          << "DATE-OBS= '2024-01-12T21:03:00'" << "FILTER  = 'Ha'" << "OBSERVER= 'A. Observer'";
+    std::vector<double> stored(60 * 40);
+    for (size_t i = 0; i < stored.size(); ++i)
+        stored[i] = double(i % 60) * 10;
+    const QString path = m_dir.filePath(name);
+    fitsfixture::write(path, Image{16, {60, 40}, stored, cards}, placement);
+
+    const LocalPicture picture = openLocalPicture(path);
+    QVERIFY(picture.isFits);
+    QCOMPARE(picture.image.size(), QSize(60, 40));
+    QVERIFY2(picture.wcs.hasSkyCoordinates(), qPrintable(picture.wcs.reason()));
+    QVERIFY(std::fabs(picture.wcs.centre().raDeg - 83.82) < 1e-9);
+    QVERIFY(std::fabs(picture.wcs.centre().decDeg + 5.39) < 1e-9);
+    QVERIFY(std::fabs(picture.wcs.scaleArcsecPerPixel() - 1) < 1e-6);
+    QCOMPARE(picture.info.author, "A. Observer");
+    QCOMPARE(picture.info.object, "M 42");
+    QCOMPARE(picture.info.equipment, "Newton 200/800\r\nZWO ASI2600MM");
+    QCOMPARE(picture.info.exposure, "Exposure 300 s\r\nFilter Ha\r\n2024-01-12T21:03:00");
+    QCOMPARE(picture.info.credits, name);
+}
+
+void TestLocalPicture::fitsWithoutUsableSky()
+{
+    const QString plain = m_dir.filePath(QStringLiteral("flat.fit"));
+    fitsfixture::write(plain, Image{8, {4, 4}, std::vector<double>(16, 3), {}});
+    const LocalPicture none = openLocalPicture(plain);
+    QVERIFY(!none.wcs.hasSkyCoordinates());
+    QCOMPARE(none.wcs.reason(), QString());
+    QCOMPARE(none.info.object, "flat.fit");
+
+    const QString singular = m_dir.filePath(QStringLiteral("singular.fits"));
+    fitsfixture::write(singular, Image{8, {4, 4}, std::vector<double>(16, 3),
+                                       fitsfixture::tanCards(10, 20, 0, 4, 4)});
+    const LocalPicture refused = openLocalPicture(singular);
+    QCOMPARE(refused.image.size(), QSize(4, 4));
+    QCOMPARE(refused.wcs.reason(), "The file's sky coordinates are not used: its coordinate matrix is singular.");
+}
+
+void TestLocalPicture::infoLines_data()
+{
+    QTest::addColumn<FitsKeywords>("keywords");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QStringList>("lines"); // author, object, equipment, exposure, credits
+
+    QTest::newRow("no keywords: the file name") << FitsKeywords{} << "frame 1.jpg"
+                                                << QStringList{"", "frame 1.jpg", "", "", "frame 1.jpg"};
+    FitsKeywords some;
+    some.object = "NGC 7000";
+    some.exposureSeconds = 0.5;
+    QTest::newRow("object and exposure only") << some << "n.fits"
+                                              << QStringList{"", "NGC 7000", "", "Exposure 0.5 s", "n.fits"};
+    FitsKeywords hostile;
+    hostile.object = "M 81 & M 82\n<b>bold</b>";
+    hostile.telescope = QStringLiteral("RC\t8\"");
+    hostile.filter = "  ";
+    QTest::newRow("ampersands doubled, control characters blanked")
+        << hostile << "a&b.fits"
+        << QStringList{"", "M 81 && M 82 <b>bold</b>", "RC 8\"", "", "a&&b.fits"};
+}
+
+void TestLocalPicture::infoLines()
+{
+    QFETCH(FitsKeywords, keywords);
+    QFETCH(QString, fileName);
+    QFETCH(QStringList, lines);
+    const InfoLines info = fitsInfoLines(keywords, fileName);
+    QCOMPARE((QStringList{info.author, info.object, info.equipment, info.exposure, info.credits}), lines);
+}
+
+void TestLocalPicture::rasterPictures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("JPEG") << "shot.jpg" << QByteArray("JPEG");
+    QTest::newRow("JPEG, long extension") << "shot.JPEG" << QByteArray("JPEG");
+    QTest::newRow("PNG") << "shot.png" << QByteArray("PNG");
+    QTest::newRow("TIFF") << "shot.tif" << QByteArray("TIFF");
+}
+
+void TestLocalPicture::rasterPictures()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    const QString path = m_dir.filePath(name);
+    QVERIFY(drawing(QImage::Format_RGB32).save(path, format.constData()));
+
+    const LocalPicture picture = openLocalPicture(path);
+    QVERIFY(!picture.isFits);
+    QCOMPARE(picture.image.size(), QSize(64, 48));
+    QVERIFY(qGray(picture.image.pixel(20, 20)) > 200);
+    QVERIFY(!picture.wcs.hasSkyCoordinates());
+    QCOMPARE(picture.info.object, name);
+}
+
+void TestLocalPicture::unreadableFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImage noise(400, 300, QImage::Format_RGB32);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                noise.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
+        noise.save(&buffer, "JPEG", 95);
+    }
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        drawing(QImage::Format_RGB32).save(&buffer, "PNG");
+    }
+    QByteArray fits = fitsfixture::handMade({"SIMPLE  = T", "BITPIX  = 16", "NAXIS   = 2", "NAXIS1  = 100", "NAXIS2  = 80"}, 3000);
+
+    QTest::newRow("a JPEG that is not one") << "fake.jpg" << QByteArray("<html>Not found</html>")
+                                            << "Error loading picture fake.jpg: this is not a readable JPEG picture";
+    QTest::newRow("a JPEG cut in half") << "cut.jpg" << jpeg.left(jpeg.size() / 2)
+                                        << "Error loading picture cut.jpg: the picture is cut short";
+    QTest::newRow("a PNG cut in half") << "cut.png" << png.left(png.size() / 2)
+                                       << "Error loading picture cut.png: this is not a readable PNG picture";
+    QTest::newRow("a PNG that is a JPEG") << "other.png" << jpeg
+                                          << "Error loading picture other.png: this is not a readable PNG picture";
+    QTest::newRow("a FITS file cut short") << "cut.fits" << fits
+                                           << "Error loading picture cut.fits: the file ends before its pixels do: "
+                                              "the header declares 16000 bytes of pixels, the file holds 3000";
+    QTest::newRow("a FITS file that is a JPEG") << "photo.fits" << jpeg
+                                                << "Error loading picture photo.fits: this is not a FITS file";
+    QTest::newRow("another kind") << "map.bmp" << png
+                                  << "Error loading picture map.bmp: Korvane opens FITS, JPEG, PNG and TIFF pictures";
+}
+
+void TestLocalPicture::unreadableFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath(name);
+    fitsfixture::writeBytes(path, bytes);
+    const QString text = failure(path);
+    QVERIFY2(text.startsWith(message), qPrintable(text));
+    QVERIFY(failure(m_dir.filePath("missing-" + name)).contains("the file does not exist")
+            || name.endsWith(".bmp"));
+}
+
+void TestLocalPicture::jpegEnd_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("scan then end") << QByteArray("\xff\xd8\xff\xda..data..\xff\xd9", 16) << true;
+    QTest::newRow("trailing bytes after the end") << QByteArray("\xff\xd8\xff\xda.\xff\xd9trailer", 14) << true;
+    QTest::newRow("cut inside the scan") << QByteArray("\xff\xd8\xff\xda..da", 8) << false;
+    QTest::newRow("end only before the last scan (a thumbnail's)")
+        << QByteArray("\xff\xd8\xff\xd9\xff\xda..", 8) << false;
+    QTest::newRow("no scan") << QByteArray("\xff\xd8\xff\xd9", 4) << false;
+}
+
+void TestLocalPicture::jpegEnd()
+{
+    QFETCH(QByteArray, bytes);
+    QTEST(jpegEndsWhole(bytes), "whole");
+}
+
+QTEST_MAIN(TestLocalPicture)
+#include "tst_localpicture.moc"
