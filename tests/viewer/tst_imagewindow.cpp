@@ -137,6 +137,9 @@ void TestImageWindow::startUpStopsAtTheFirstFailure()
     const QStringList errors = f.scripted.texts(QStringLiteral("error"));
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(missing), qPrintable(errors.first()));
+    // Every missing file is said to be missing, the picture as the lists.
+    QVERIFY2(errors.first().contains(QLatin1String("Cannot open file")), qPrintable(errors.first()));
+    QVERIFY2(errors.first().contains(QLatin1String("No such file")), qPrintable(errors.first()));
     QCOMPARE(f.scripted.shown.size(), 1);
     QCOMPARE(w.images.ListBox1->count(), listed);
     QCOMPARE(w.Objects.MessierTable.at(30).Number == 31, messierLoaded);
