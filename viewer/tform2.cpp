@@ -198,8 +198,10 @@ void TForm2::wireEvents()
     connect(images.Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(ui.Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
     connect(ui.Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
-    connect(ui.CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
-    connect(ui.CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
+    // The check boxes act on every change of their state: a screen reader's
+    // Toggle and the program change it without the clicked signal.
+    connect(ui.CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+    connect(ui.CheckBox2, &QCheckBox::toggled, this, [this] { CheckBox2Click(); });
     connect(surveys.Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(skyMaps.Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
 
