@@ -58,6 +58,8 @@ QLabel#Label1, QLabel#Label3, QLabel#Label5, QLabel#Label7, QLabel#Label9 { colo
 QFrame#Panel3 { border: 1px solid #404040; }
 QListWidget, QComboBox, QLineEdit { background-color: black; color: yellow; border: 1px solid #505050; }
 QListWidget::item:selected { background-color: #3060a0; color: white; }
+QListWidget::indicator { width: 11px; height: 11px; border: 1px solid #a0a0a0; background-color: black; }
+QListWidget::indicator:checked { background-color: yellow; }
 QPushButton { background-color: #202020; color: #e0e0e0; border: 1px solid #505050; padding: 0px; }
 QPushButton:disabled { color: #707070; }
 QPushButton:hover { background-color: #383838; }
