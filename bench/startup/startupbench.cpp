@@ -31,6 +31,7 @@ struct Sample
 {
     double ms = 0;
     long peakKb = 0;
+    long cpuMs = 0; // user and system time of the program's threads
 };
 
 // Runs the program in its folder until it reports "ready".
@@ -57,7 +58,9 @@ Sample runOnce(const QString &program, const QString &folder)
         std::fprintf(stderr, "%s did not report start-up: %s\n", qPrintable(program), output.constData());
         std::exit(1);
     }
-    sample.peakKb = output.mid(6).trimmed().toLong();
+    const QList<QByteArray> figures = output.mid(6).trimmed().split(' ');
+    sample.peakKb = figures.value(0).toLong();
+    sample.cpuMs = figures.value(1).toLong();
     return sample;
 }
 
@@ -76,6 +79,10 @@ struct Medians
     double leastRatio = 0;
     double medianRatio = 0;
     double greatestRatio = 0;
+    // The same of the processor times, which the machine's load moves less.
+    double leastCpuRatio = 0;
+    double medianCpuRatio = 0;
+    double greatestCpuRatio = 0;
 };
 
 // Runs the empty program and the probed one `runs` times each, interleaved
@@ -90,19 +97,25 @@ Medians interleaved(int runs, const QString &emptyProgram, const QString &emptyF
     std::vector<Sample> empty;
     std::vector<Sample> probed;
     std::vector<double> ratios;
+    std::vector<double> cpuRatios;
     for (int run = 0; run < runs; ++run) {
         empty.push_back(runOnce(emptyProgram, emptyFolder));
         probed.push_back(runOnce(program, folder));
         ratios.push_back(probed.back().ms / empty.back().ms);
+        cpuRatios.push_back(double(probed.back().cpuMs) / std::max(1L, empty.back().cpuMs));
     }
     std::sort(ratios.begin(), ratios.end());
-    return {median(empty), median(probed), ratios.front(), ratios[ratios.size() / 2], ratios.back()};
+    std::sort(cpuRatios.begin(), cpuRatios.end());
+    return {median(empty),    median(probed),    ratios.front(),
+            ratios[ratios.size() / 2], ratios.back(), cpuRatios.front(),
+            cpuRatios[cpuRatios.size() / 2], cpuRatios.back()};
 }
 
 void printRow(const char *name, const Medians &m)
 {
-    std::printf("%-16s %10.1f %10.1f %6.2fx   %5.2f / %5.2f / %5.2f %9.1f %9.1f", name, m.empty.ms, m.probed.ms,
-                m.probed.ms / m.empty.ms, m.leastRatio, m.medianRatio, m.greatestRatio, m.empty.peakKb / 1024.0,
+    std::printf("%-16s %10.1f %10.1f %6.2fx   %5.2f / %5.2f / %5.2f   %5.2f / %5.2f / %5.2f %9.1f %9.1f", name,
+                m.empty.ms, m.probed.ms, m.probed.ms / m.empty.ms, m.leastRatio, m.medianRatio, m.greatestRatio,
+                m.leastCpuRatio, m.medianCpuRatio, m.greatestCpuRatio, m.empty.peakKb / 1024.0,
                 m.probed.peakKb / 1024.0);
 }
 
@@ -174,8 +187,8 @@ int main(int argc, char *argv[])
 
     std::printf("Start-up to the main window painted and idle, median of %d runs (%s)\n", runs,
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("%-16s %10s %10s %7s   %-21s %9s %9s\n", "database", "empty ms", "korvane ms", "ratio",
-                "pairs min / med / max", "empty MB", "kv. MB");
+    std::printf("%-16s %10s %10s %7s   %-21s   %-21s %9s %9s\n", "database", "empty ms", "korvane ms", "ratio",
+                "pairs min / med / max", "processor, pairs", "empty MB", "kv. MB");
     const QString emptyProgram = QStringLiteral(EMPTY_PROGRAM);
     const QString emptyFolder = dir.path();
     double shippedMs = 0;
