@@ -61,20 +61,42 @@ QString longestStatusText(int panel)
 // seven design widths add up to more than the window's 999 pixels: the
 // panels that are never written give way, down to nothing, so that the
 // written ones, never narrower than their longest text, are seen whole.
+// A written panel measures that text in its own font and margins, which the
+// style sheet gives it when the window is first shown (not at start).
 class StatusPanel : public QLabel
 {
 public:
-    StatusPanel(int designWidth, QWidget *parent)
+    StatusPanel(int designWidth, const QString &longestText, QWidget *parent)
         : QLabel(parent)
         , m_designWidth(designWidth)
+        , m_longestText(longestText)
     {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        if (!m_longestText.isEmpty())
+            setFixedWidth(m_designWidth);
     }
-    QSize sizeHint() const override { return {m_designWidth, QLabel::sizeHint().height()}; }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    // The status bar, 19 pixels high, sets the height; asking the label
+    // would style it while the window is built instead of when it is shown.
+    QSize sizeHint() const override { return {m_designWidth, PanelHeight}; }
+    QSize minimumSizeHint() const override { return {0, PanelHeight}; }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QLabel::event(event);
+        if (event->type() == QEvent::Polish && !m_longestText.isEmpty()) {
+            const QMargins margins = contentsMargins();
+            // a pixel to spare on either side
+            const int needed = fontMetrics().horizontalAdvance(m_longestText) + margins.left() + margins.right()
+                               + 2 * margin() + 2;
+            setFixedWidth(std::max(m_designWidth, needed));
+        }
+        return handled;
+    }
 
 private:
+    static constexpr int PanelHeight = 17;
     int m_designWidth;
+    QString m_longestText;
 };
 
 // The pages of SelectImgSource, in order; "Get RA/Dec Coordinates" looks at
@@ -214,18 +236,13 @@ void TForm2::makeAccessible()
 void TForm2::buildStatusBar()
 {
     for (int i = 0; i < 7; ++i) {
-        m_statusPanels[i] = new StatusPanel(StatusPanelWidths[i], ui.StatusBar1);
+        m_statusPanels[i] = new StatusPanel(StatusPanelWidths[i],
+                                            i < WrittenStatusPanels ? longestStatusText(i) : QString(),
+                                            ui.StatusBar1);
         m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        if (i < WrittenStatusPanels) {
-            // Measured in the panel's own font and margins, which the style
-            // sheet sets, with a pixel to spare on either side.
-            QLabel *panel = m_statusPanels[i];
-            panel->ensurePolished();
-            const QMargins margins = panel->contentsMargins();
-            const int needed = panel->fontMetrics().horizontalAdvance(longestStatusText(i)) + margins.left()
-                               + margins.right() + 2 * panel->margin() + 2;
-            panel->setFixedWidth(std::max(StatusPanelWidths[i], needed));
-        }
+        // The status bar would show (and so style) each panel as it takes
+        // it; they are shown with the window instead (showEvent).
+        m_statusPanels[i]->hide();
         ui.StatusBar1->addWidget(m_statusPanels[i]);
     }
 }
@@ -316,6 +333,13 @@ void TForm2::createFromFiles(ImageWindowStartupFiles &files)
         Button5Click();
     });
     UpdateFovOverlay();
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    for (QLabel *panel : m_statusPanels)
+        panel->show();
 }
 
 void TForm2::resizeEvent(QResizeEvent *event)
