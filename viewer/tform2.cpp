@@ -222,7 +222,7 @@ void TForm2::makeAccessible()
         right->setFocusPolicy(Qt::NoFocus);
     }
 
-    // Down the left column: the frame controls row by row, the page tabs, the
+    // Down the left column: the frame controls row by row, the page buttons, the
     // controls of each page in its own order, then the picture.
     QList<QWidget *> order{ui.CheckBox1, ui.Button4, ui.CheckBox2, ui.Button5};
     for (QAbstractButton *button : m_pageButtons->buttons())
