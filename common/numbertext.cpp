@@ -6,16 +6,23 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
+#include <system_error>
 
 namespace {
 
-QByteArray cFormat(const char *format, int precision, double value)
+// Number text with a point whatever the process's C library locale, which
+// Qt sets from the user's environment at start: printf and strtod would
+// write and read a comma under a German or French locale.
+QByteArray cText(double value, std::chars_format format, int precision)
 {
-    char buffer[512];
-    const int n = std::snprintf(buffer, sizeof buffer, format, precision, value);
-    return QByteArray(buffer, n < 0 ? 0 : std::min<int>(n, sizeof buffer - 1));
+    // the widest fixed text of a double: 309 integer digits, the sign, the
+    // point and the decimals
+    QVarLengthArray<char, 512> buffer(320 + std::max(precision, 0));
+    const std::to_chars_result written
+        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
+    if (written.ec != std::errc())
+        return QByteArray();
+    return QByteArray(buffer.data(), written.ptr - buffer.data());
 }
 
 // Rounds on the value's decimal digits as a user reads them (15 significant
@@ -25,7 +32,7 @@ QByteArray cFormat(const char *format, int precision, double value)
 QByteArray roundedDecimalText(double value, int decimals)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 1e15)
-        return cFormat("%.*f", decimals, value);
+        return cText(value, std::chars_format::fixed, decimals);
 
     // "-d.dddddddddddddde+XX": 15 significant digits and the exponent.
     char scientific[40];
@@ -126,7 +133,10 @@ double roundToDecimals(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
-    return std::strtod(roundedDecimalText(value, decimals).constData(), nullptr);
+    const QByteArray text = roundedDecimalText(value, decimals);
+    double rounded = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), rounded);
+    return rounded;
 }
 
 QString fixed(double value, int decimals, const QLocale &locale)
@@ -188,7 +198,7 @@ QString pattern(double value, const QString &formatPattern, const QLocale &local
 
 QString general(double value, int significantDigits, const QLocale &locale)
 {
-    return localize(cFormat("%.*g", significantDigits, value), locale);
+    return localize(cText(value, std::chars_format::general, std::max(significantDigits, 1)), locale);
 }
 
 std::optional<double> parse(const QString &text, const QLocale &locale)

@@ -45,7 +45,9 @@ void QtDialogs::message(const QString &text)
 
 bool QtDialogs::confirm(const QString &text)
 {
-    return showMessageBox(QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    // The program's one question, the NGC search's "Slew to ... ?", asks
+    // without an icon.
+    return showMessageBox(QMessageBox::NoIcon, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 void QtDialogs::error(const QString &text)

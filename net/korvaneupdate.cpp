@@ -1,5 +1,7 @@
 #include "korvaneupdate.h"
 
+#include "captionfit.h"
+
 #include "dialogs.h"
 #include "download.h"
 #include "guarded.h"
@@ -104,6 +106,7 @@ TKorvaneUpdate::TKorvaneUpdate(QWidget *parent)
     Button1 = new WordWrapButton("Download Latest Version", this);
     Button1->setObjectName("Button1");
     Button1->setGeometry(645, 15, 116, 65);
+    Button1->setProperty(captionfit::WordWrapProperty, true);
     Button1->setEnabled(false);
     connect(Button1, &QPushButton::clicked, this, &TKorvaneUpdate::Button1Click);
 

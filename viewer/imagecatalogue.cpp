@@ -2,6 +2,7 @@
 
 #include "korvaneerror.h"
 #include "littleendiandouble.h"
+#include "picturedigests.h"
 #include "shortstring.h"
 
 #include <QCryptographicHash>
@@ -48,12 +49,12 @@ void writeBytes(char *at, int size, const QByteArray &bytes)
     std::memset(at + n, 0, size - n);
 }
 
-bool isPresent(const QString &folder, const imgdata &record)
+bool isPresent(const QString &folder, const imgdata &record, PictureDigests &digests)
 {
     if (!pictureNameProblem(record.nomefile).isEmpty())
         return false;
     const QString picture = QDir(folder).filePath(record.nomefile + imagecatalogue::PictureExtension);
-    return FileMd5Hex(picture) == record.md5;
+    return digests.digest(picture) == record.md5;
 }
 
 } // namespace
@@ -128,8 +129,13 @@ QVector<imgdata> readImageCatalogue(const QString &folder)
     records.reserve(count);
     for (qsizetype i = 0; i < count; ++i)
         records.append(decodeImgdata(content.constData() + i * ImgdataSize));
+    // The digests of pictures unchanged since an earlier start come from the
+    // index; only new or changed pictures are read.
+    const QString indexPath = QDir(folder).filePath(imagecatalogue::DigestIndexFileName);
+    PictureDigests digests = PictureDigests::read(indexPath);
     for (imgdata &record : records)
-        record.presente = isPresent(folder, record);
+        record.presente = isPresent(folder, record, digests);
+    digests.writeIfChanged(indexPath);
     return records;
 }
 

@@ -41,6 +41,9 @@ inline constexpr const char *FileName = "images.lst";
 inline constexpr const char *PictureExtension = ".jpg";
 // What FileMd5Hex gives for a file that is not there; it matches no digest.
 inline constexpr const char *NoFileDigest = "NONESISTE";
+// The pictures' digests remembered across starts (PictureDigests), beside
+// images.lst.
+inline constexpr const char *DigestIndexFileName = "images.idx";
 } // namespace imagecatalogue
 
 // `record` points at exactly ImgdataSize bytes. presente is the stored byte
@@ -52,7 +55,9 @@ QByteArray encodeImgdata(const imgdata &record);
 
 // Reads <folder>/images.lst whole (records = size / 440, a trailing partial
 // record ignored) and sets each record's presente from the MD5 test against
-// <folder>/<nomefile>.jpg. Throws KorvaneError with the file error text when
+// <folder>/<nomefile>.jpg, whose digest comes from <folder>/images.idx when
+// the file is unchanged since it was remembered there (the index is then
+// brought up to date, if the folder can be written). Throws KorvaneError with the file error text when
 // the file is missing or unreadable; on any error nothing is returned, so the
 // caller keeps its previous catalogue.
 QVector<imgdata> readImageCatalogue(const QString &folder);

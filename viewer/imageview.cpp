@@ -19,11 +19,9 @@ PictureControl::PictureControl(QWidget *parent)
 
 void PictureControl::setPicture(const QImage &picture)
 {
-    // One pixel format that the painter scales without converting.
-    m_picture = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied
-                    ? picture
-                    : picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                        : QImage::Format_RGB32);
+    // Taken as decoded; painting converts it once (the placeholder read at
+    // start is not painted until the window is first shown).
+    m_picture = picture;
     update();
 }
 
@@ -39,6 +37,9 @@ void PictureControl::paintEvent(QPaintEvent *event)
     painter.fillRect(target, Qt::black);
     if (m_picture.isNull())
         return;
+    // One pixel format that the painter scales without converting.
+    if (m_picture.format() != QImage::Format_RGB32 && m_picture.format() != QImage::Format_ARGB32_Premultiplied)
+        m_picture.convertTo(m_picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     const double sx = double(m_picture.width()) / width();
     const double sy = double(m_picture.height()) / height();
     const QRectF source(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);

@@ -2,6 +2,7 @@
 
 #include "korvaneerror.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -12,7 +13,12 @@ QImage readPictureFile(const QString &path)
         format = QStringLiteral("jpeg");
     else if (format == QLatin1String("tif"))
         format = QStringLiteral("tiff");
-    QImageReader reader(path, format.toLatin1());
+    // A file that cannot be opened says so, as the catalogue files do, instead
+    // of the decoder's "Unable to read image data".
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw KorvaneError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    QImageReader reader(&file, format.toLatin1());
     reader.setAutoDetectImageFormat(false);
     const QImage picture = reader.read();
     if (picture.isNull())

@@ -4,6 +4,7 @@
 #include <QString>
 
 // Decodes a picture file by the kind its extension names (.jpg, .gif,
-// .tif). Throws KorvaneError "Error loading picture <path>: <reason>" when
-// the file is missing, unreadable, not such a picture or has no pixels.
+// .tif). Throws KorvaneError "Cannot open file "<path>". <reason>" when the
+// file is missing or cannot be opened, and "Error loading picture <path>:
+// <reason>" when it is not such a picture or has no pixels.
 QImage readPictureFile(const QString &path);

@@ -72,7 +72,5 @@ void ImageWindowStartupFiles::takeObjectTables(ObjectTables &tables)
 
 QImage ImageWindowStartupFiles::readPlaceholder(const QString &folder)
 {
-    const QImage picture = readPictureFile(QDir(folder).filePath(QStringLiteral("fov.jpg")));
-    return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                             : QImage::Format_RGB32);
+    return readPictureFile(QDir(folder).filePath(QStringLiteral("fov.jpg")));
 }

@@ -9,8 +9,10 @@
 #include "korvaneerror.h"
 #include "numberbox.h"
 #include "overlaygeometry.h"
+#include "pagebuttons.h"
 #include "picturefile.h"
 #include "settings.h"
+#include "skyposition.h"
 #include "startupfiles.h"
 #include "statustexts.h"
 #include "viewgeometry.h"
@@ -33,6 +35,69 @@ namespace {
 
 // Panel widths of the status bar; only the first four are ever written.
 constexpr int StatusPanelWidths[7] = {150, 120, 180, 200, 150, 100, 150};
+constexpr int WrittenStatusPanels = 4;
+
+// The longest text each written panel must show whole, in the program's own
+// words: a picture of five-digit sides, a scale of four integer digits, a
+// field of view of three, and the pointer at the south pole of a picture
+// shown at the largest zoom.
+QString longestStatusText(int panel)
+{
+    switch (panel) {
+    case 0:
+        return statustexts::resolutionText(88888, 88888);
+    case 1:
+        return overlaygeometry::scalePanelText(8888.888);
+    case 2:
+        return statustexts::pictureFovText(888.8, 888.8);
+    case 3:
+        return skyposition::pointerText(skyposition::SkyPoint{23.999 * 15, -89.999}, 9478);
+    default:
+        return QString();
+    }
+}
+
+// A status panel as wide as its design width while the bar has room. The
+// seven design widths add up to more than the window's 999 pixels: the
+// panels that are never written give way, down to nothing, so that the
+// written ones, never narrower than their longest text, are seen whole.
+// A written panel measures that text in its own font and margins, which the
+// style sheet gives it when the window is first shown (not at start).
+class StatusPanel : public QLabel
+{
+public:
+    StatusPanel(int designWidth, const QString &longestText, QWidget *parent)
+        : QLabel(parent)
+        , m_designWidth(designWidth)
+        , m_longestText(longestText)
+    {
+        if (!m_longestText.isEmpty())
+            setFixedWidth(m_designWidth);
+    }
+    // The status bar, 19 pixels high, sets the height; asking the label
+    // would style it while the window is built instead of when it is shown.
+    QSize sizeHint() const override { return {m_designWidth, PanelHeight}; }
+    QSize minimumSizeHint() const override { return {0, PanelHeight}; }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QLabel::event(event);
+        if (event->type() == QEvent::Polish && !m_longestText.isEmpty()) {
+            const QMargins margins = contentsMargins();
+            // a pixel to spare on either side
+            const int needed = fontMetrics().horizontalAdvance(m_longestText) + margins.left() + margins.right()
+                               + 2 * margin() + 2;
+            setFixedWidth(std::max(m_designWidth, needed));
+        }
+        return handled;
+    }
+
+private:
+    static constexpr int PanelHeight = 17;
+    int m_designWidth;
+    QString m_longestText;
+};
 
 // The pages of SelectImgSource, in order; "Get RA/Dec Coordinates" looks at
 // the index.
@@ -46,8 +111,11 @@ QString workingFolder()
 
 QString imageWindowStyleSheet()
 {
-    // Segoe UI, or the system font where it is missing.
-    static const QString family = fontFamilyDeclaration({QStringLiteral("Segoe UI")});
+    // Segoe UI, or where it is missing a face of close widths, as in the main
+    // window: the window's captions are laid out for those widths.
+    static const QString family = fontFamilyDeclaration(
+        {QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+         QStringLiteral("Arial")});
     return QStringLiteral(R"(
 QWidget { %1 font-size: 12px; color: yellow; background-color: black; }
 QLabel, QCheckBox { background-color: transparent; color: yellow; }
@@ -58,8 +126,11 @@ QLabel#Label1, QLabel#Label3, QLabel#Label5, QLabel#Label7, QLabel#Label9 { colo
 QFrame#Panel3 { border: 1px solid #404040; }
 QListWidget, QComboBox, QLineEdit { background-color: black; color: yellow; border: 1px solid #505050; }
 QListWidget::item:selected { background-color: #3060a0; color: white; }
+QListWidget::indicator { width: 11px; height: 11px; border: 1px solid #a0a0a0; background-color: black; }
+QListWidget::indicator:checked { background-color: yellow; }
 QPushButton { background-color: #202020; color: #e0e0e0; border: 1px solid #505050; padding: 0px; }
 QPushButton:disabled { color: #707070; }
+QPushButton:checked { background-color: #606060; color: white; }
 QPushButton:hover { background-color: #383838; }
 QTabWidget::pane { border: 1px solid #505050; }
 QTabBar::tab { background-color: #303030; color: #e0e0e0; border: 1px solid #505050; padding: 2px 3px; margin: 1px; }
@@ -88,12 +159,20 @@ TForm2::TForm2(QWidget *parent, ImageWindowStartupFiles *startupFiles)
     solSys.setupUi(ui.TabSheet2);
     surveys.setupUi(ui.SkyView);
     skyMaps.setupUi(ui.TabSheet3);
+    m_pageButtons = new PageButtons(ui.SelectImgSource, 3, ui.Panel2);
+    m_pageButtons->setObjectName(QStringLiteral("PageButtons"));
+    m_pageButtons->setGeometry(11, 3, 232, 42);
     setWindowTitle(QStringLiteral("Image FOV"));
     move(388, 62);
     Image1 = ui.ScrollBox1->Image1;
     PaintBox1 = ui.ScrollBox1->PaintBox1;
     images.Label20->hide();
     images.ComboBox6->hide();
+    // A catalogue name longer than the list is wide (up to 36 characters)
+    // goes on to a second line instead of being cut off.
+    images.ListBox1->setWordWrap(true);
+    images.ListBox1->setTextElideMode(Qt::ElideNone);
+    images.ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     surveys.NumberBox1->setDecimals(3);
     surveys.NumberBox1->setRange(0, 24);
@@ -143,9 +222,11 @@ void TForm2::makeAccessible()
         right->setFocusPolicy(Qt::NoFocus);
     }
 
-    // Down the left column: the frame controls row by row, the page tabs, the
+    // Down the left column: the frame controls row by row, the page buttons, the
     // controls of each page in its own order, then the picture.
-    QList<QWidget *> order{ui.CheckBox1, ui.Button4, ui.CheckBox2, ui.Button5, ui.SelectImgSource};
+    QList<QWidget *> order{ui.CheckBox1, ui.Button4, ui.CheckBox2, ui.Button5};
+    for (QAbstractButton *button : m_pageButtons->buttons())
+        order << button;
     for (int page = 0; page < ui.SelectImgSource->count(); ++page)
         order << accessibility::focusOrderWithin(ui.SelectImgSource->widget(page));
     order << Image1;
@@ -155,9 +236,13 @@ void TForm2::makeAccessible()
 void TForm2::buildStatusBar()
 {
     for (int i = 0; i < 7; ++i) {
-        m_statusPanels[i] = new QLabel(ui.StatusBar1);
+        m_statusPanels[i] = new StatusPanel(StatusPanelWidths[i],
+                                            i < WrittenStatusPanels ? longestStatusText(i) : QString(),
+                                            ui.StatusBar1);
         m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        m_statusPanels[i]->setFixedWidth(StatusPanelWidths[i]);
+        // The status bar would show (and so style) each panel as it takes
+        // it; they are shown with the window instead (showEvent).
+        m_statusPanels[i]->hide();
         ui.StatusBar1->addWidget(m_statusPanels[i]);
     }
 }
@@ -198,8 +283,10 @@ void TForm2::wireEvents()
     connect(images.Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(ui.Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
     connect(ui.Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
-    connect(ui.CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
-    connect(ui.CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
+    // The check boxes act on every change of their state: a screen reader's
+    // Toggle and the program change it without the clicked signal.
+    connect(ui.CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+    connect(ui.CheckBox2, &QCheckBox::toggled, this, [this] { CheckBox2Click(); });
     connect(surveys.Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(skyMaps.Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
 
@@ -246,6 +333,13 @@ void TForm2::createFromFiles(ImageWindowStartupFiles &files)
         Button5Click();
     });
     UpdateFovOverlay();
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    for (QLabel *panel : m_statusPanels)
+        panel->show();
 }
 
 void TForm2::resizeEvent(QResizeEvent *event)

@@ -20,6 +20,7 @@
 #include <QWidget>
 
 class ImageWindowStartupFiles;
+class PageButtons;
 class QAction;
 class QLabel;
 class QMenu;
@@ -113,6 +114,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildStatusBar();
@@ -131,6 +133,7 @@ private:
     int selectedCatalogueIndex() const;
 
     QLabel *m_statusPanels[7] = {};
+    PageButtons *m_pageButtons = nullptr;
     accessibility::SettledAnnouncer *m_pointerAnnouncer = nullptr;
     bool m_clickShown = false; // the press already showed the entry
     QPoint m_menuPoint; // where the picture's popup menu was opened, in ScrollBox1

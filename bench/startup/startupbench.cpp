@@ -4,7 +4,9 @@
 // with the shipped sensor database and with larger ones; and, with the
 // shipped database, the same start-up with the main window alone.
 //
-//   startup_bench [runs]      (default 7; medians are reported)
+//   startup_bench [runs]      (default 7; medians are reported, and the
+//                              ratios of the runs paired in turn: least,
+//                              median and greatest)
 //
 // Children run on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise (QT_QPA_PLATFORM=xcb under xvfb-run measures under X).
@@ -29,6 +31,7 @@ struct Sample
 {
     double ms = 0;
     long peakKb = 0;
+    long cpuMs = 0; // user and system time of the program's threads
 };
 
 // Runs the program in its folder until it reports "ready".
@@ -55,7 +58,9 @@ Sample runOnce(const QString &program, const QString &folder)
         std::fprintf(stderr, "%s did not report start-up: %s\n", qPrintable(program), output.constData());
         std::exit(1);
     }
-    sample.peakKb = output.mid(6).trimmed().toLong();
+    const QList<QByteArray> figures = output.mid(6).trimmed().split(' ');
+    sample.peakKb = figures.value(0).toLong();
+    sample.cpuMs = figures.value(1).toLong();
     return sample;
 }
 
@@ -69,20 +74,49 @@ struct Medians
 {
     Sample empty;
     Sample probed;
+    // Of the ratios probed / empty of the runs made one after the other:
+    // one slow run of either program shows in its own pair only.
+    double leastRatio = 0;
+    double medianRatio = 0;
+    double greatestRatio = 0;
+    // The same of the processor times, which the machine's load moves less.
+    double leastCpuRatio = 0;
+    double medianCpuRatio = 0;
+    double greatestCpuRatio = 0;
 };
 
 // Runs the empty program and the probed one `runs` times each, interleaved
-// so both see the same load.
+// so both see the same load, after one run of each that is not counted (it
+// fills the page cache and lets the program write what it keeps between
+// starts, as any start after the first finds it).
 Medians interleaved(int runs, const QString &emptyProgram, const QString &emptyFolder, const QString &program,
                     const QString &folder)
 {
+    runOnce(emptyProgram, emptyFolder);
+    runOnce(program, folder);
     std::vector<Sample> empty;
     std::vector<Sample> probed;
+    std::vector<double> ratios;
+    std::vector<double> cpuRatios;
     for (int run = 0; run < runs; ++run) {
         empty.push_back(runOnce(emptyProgram, emptyFolder));
         probed.push_back(runOnce(program, folder));
+        ratios.push_back(probed.back().ms / empty.back().ms);
+        cpuRatios.push_back(double(probed.back().cpuMs) / std::max(1L, empty.back().cpuMs));
     }
-    return {median(empty), median(probed)};
+    std::sort(ratios.begin(), ratios.end());
+    std::sort(cpuRatios.begin(), cpuRatios.end());
+    return {median(empty),    median(probed),    ratios.front(),
+            ratios[ratios.size() / 2], ratios.back(), cpuRatios.front(),
+            cpuRatios[cpuRatios.size() / 2], cpuRatios.back()};
+}
+
+void printRow(const char *name, const Medians &m)
+{
+    std::printf("%-16s %10.1f %10.1f %6.2fx   %5.2f / %5.2f / %5.2f   %5.2f / %5.2f / %5.2f %9.1f %9.1f", name,
+                m.empty.ms, m.probed.ms, m.probed.ms / m.empty.ms, m.leastRatio, m.medianRatio, m.greatestRatio,
+                m.leastCpuRatio, m.medianCpuRatio, m.greatestCpuRatio, m.empty.peakKb / 1024.0,
+                m.probed.peakKb / 1024.0);
 }
 
 // The shipped database grown to `count` records: copies of every sensor
@@ -153,29 +187,30 @@ int main(int argc, char *argv[])
 
     std::printf("Start-up to the main window painted and idle, median of %d runs (%s)\n", runs,
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("%-16s %10s %10s %7s %12s %12s\n", "database", "empty ms", "korvane ms", "ratio", "empty MB",
-                "korvane MB");
+    std::printf("%-16s %10s %10s %7s   %-21s   %-21s %9s %9s\n", "database", "empty ms", "korvane ms", "ratio",
+                "pairs min / med / max", "processor, pairs", "empty MB", "kv. MB");
     const QString emptyProgram = QStringLiteral(EMPTY_PROGRAM);
     const QString emptyFolder = dir.path();
     double shippedMs = 0;
     for (const Case &c : cases) {
-        const auto [e, k] = interleaved(runs, emptyProgram, emptyFolder,
-                                        QDir(c.folder).filePath(QStringLiteral("korvane")), c.folder);
+        const Medians m = interleaved(runs, emptyProgram, emptyFolder,
+                                      QDir(c.folder).filePath(QStringLiteral("korvane")), c.folder);
         if (c.records == shipped.size())
-            shippedMs = k.ms;
-        std::printf("%-16s %10.1f %10.1f %6.2fx %12.1f %12.1f", qPrintable(c.name), e.ms, k.ms, k.ms / e.ms,
-                    e.peakKb / 1024.0, k.peakKb / 1024.0);
+            shippedMs = m.probed.ms;
+        printRow(qPrintable(c.name), m);
         if (c.records != shipped.size())
-            std::printf("   +%.2f ms per 1000 records", (k.ms - shippedMs) * 1000.0 / (c.records - shipped.size()));
+            std::printf("   +%.2f ms per 1000 records",
+                        (m.probed.ms - shippedMs) * 1000.0 / (c.records - shipped.size()));
         std::printf("\n");
     }
 
     // The main window alone, in the shipped database's folder.
     const QString shippedFolder = cases.front().folder;
-    const auto [e, m] = interleaved(runs, emptyProgram, emptyFolder,
-                                    QDir(shippedFolder).filePath(QStringLiteral("korvane-main-window")), shippedFolder);
-    std::printf("%-16s %10.1f %10.1f %6.2fx %12.1f %12.1f   (shipped database, main window alone)\n",
-                "main window", e.ms, m.ms, m.ms / e.ms, e.peakKb / 1024.0, m.peakKb / 1024.0);
-    std::printf("Goals: at most 1.50x with the shipped database, at most 3.00x with 20000 records.\n");
+    const Medians m = interleaved(runs, emptyProgram, emptyFolder,
+                                  QDir(shippedFolder).filePath(QStringLiteral("korvane-main-window")), shippedFolder);
+    printRow("main window", m);
+    std::printf("   (shipped database, main window alone)\n");
+    std::printf("Goals: with the shipped database at most 1.50x offscreen and 1.30x under X; with 20000 records\n"
+                "at most 2.50x, growing linearly.\n");
     return 0;
 }

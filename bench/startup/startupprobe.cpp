@@ -1,6 +1,7 @@
 // Linked into a program under measurement: when the program's first window
 // has painted and its event loop is about to wait for input (start-up is
-// over), prints "ready <peak resident kB>" and ends the process at once.
+// over), prints "ready <peak resident kB> <processor ms>" (user and system
+// time of all its threads) and ends the process at once.
 
 #include "processmemory.h"
 
@@ -12,6 +13,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -34,7 +37,11 @@ public:
 private:
     void idle()
     {
-        std::printf("ready %ld\n", processStatusKb("VmHWM:"));
+        rusage usage = {};
+        getrusage(RUSAGE_SELF, &usage);
+        const long cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+                           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+        std::printf("ready %ld %ld\n", processStatusKb("VmHWM:"), cpuMs);
         std::fflush(stdout);
         std::_Exit(0);
     }

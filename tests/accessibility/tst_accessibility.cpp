@@ -1,12 +1,15 @@
 // Every window as a screen reader meets it: each control that takes focus
 // or shows a result has a name, read through Qt's accessibility interface,
-// that no other control of its window has; the main window's tab order
-// follows its layout and its keys reach what its mouse reaches.
+// that no other control of its window has; every caption can be read whole;
+// the main window's tab order follows its layout and its keys reach what its
+// mouse reaches.
 
 #include "../calculator/mainwindowfixture.h"
 #include "../viewer/imagewindowfixture.h"
 
 #include "accessibility.h"
+#include "applicationstyle.h"
+#include "captionfit.h"
 #include "downloadprogress.h"
 #include "korvaneupdate.h"
 #include "settings.h"
@@ -15,6 +18,7 @@
 #include "tfcredits.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
 #include <QMenu>
@@ -42,6 +46,8 @@ private slots:
     void checkerFindsNamesTakenFromGroupTitles();
     void everyWindowNamesItsControls_data();
     void everyWindowNamesItsControls();
+    void everyCaptionFitsItsControl_data();
+    void everyCaptionFitsItsControl();
     void mainWindowNamesSayWhatEachFieldIs();
     void mainWindowTabOrderFollowsTheLayout();
     void mainWindowKeysReachWhatTheMouseReaches();
@@ -153,6 +159,107 @@ void TestAccessibility::everyWindowNamesItsControls()
         progress.finished();
     }
     QVERIFY(checked > 0);
+    QVERIFY2(problems.isEmpty(), qPrintable(joined(problems)));
+}
+
+void TestAccessibility::everyCaptionFitsItsControl_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("page");
+    QTest::newRow("main window") << "main" << -1;
+    const char *const pages[] = {"Images", "Sun", "Moon", "Sol.Sys.", "Surveys", "Sky Maps"};
+    for (int page = 0; page < 6; ++page)
+        QTest::addRow("image window, %s page in front", pages[page]) << "image" << page;
+    QTest::newRow("credits window") << "credits" << -1;
+    QTest::newRow("about window") << "about" << -1;
+    QTest::newRow("update window") << "update" << -1;
+    QTest::newRow("download progress dialog") << "progress" << -1;
+}
+
+// Under the program's style sheets, at each window's default size. The image
+// window shows the shipped catalogue, the widest frame size text and the
+// longest pointer read-out; all six page names are on view.
+void TestAccessibility::everyCaptionFitsItsControl()
+{
+    QFETCH(QString, window);
+    QFETCH(int, page);
+    qApp->setStyleSheet(applicationStyleSheet());
+    const auto resetStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+
+    QStringList problems;
+    const auto check = [&](QWidget *w, const QList<const QWidget *> &mayBeCut = {}) {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        problems = captionfit::problems(w, mayBeCut);
+    };
+
+    if (window == QLatin1String("main")) {
+        MainWindowFixture f;
+        f.writeSensors();
+        f.writeDefault(QStringLiteral("A2"));
+        check(&f.open());
+    } else if (window == QLatin1String("image")) {
+        ImageWindowFixture f;
+        QDir::setCurrent(QStringLiteral(KORVANE_PROGRAM_DIR));
+        TForm2 &w = f.open();
+        QCOMPARE(f.scripted.shown, QStringList());
+        QVERIFY(w.images.ListBox1->count() > 40);
+        SourcePages pages(w);
+        QCOMPARE(w.size(), QSize(999, 775));
+        w.ui.SelectImgSource->setCurrentIndex(page);
+
+        // The widest frame text: two sides of nearly 180 degrees.
+        CameraOptics = CameraOpticsData{179.99 * 60, 179.99 * 60};
+        w.ui.CheckBox1->setChecked(true);
+        QCOMPARE(w.ui.Label16->text(), QString::fromUtf8("179.99x179.99 (°)"));
+
+        // The pointer at the south pole, at the right ascension's end, over a
+        // picture shown at the largest zoom.
+        SourcePicture survey;
+        survey.picture = QImage(1800, 1800, QImage::Format_RGB32);
+        survey.scaleArcsecPerPixel = 2;
+        survey.sky = SourcePicture::Sky::Centre;
+        survey.centreRaDeg = 23.999 * 15;
+        survey.centreDecDeg = -89.999;
+        w.showSourcePicture(survey);
+        w.Image1->setGeometry(0, 0, 9478, 9478);
+        w.Image1MouseMove(QPoint(4739, 4739));
+        QCOMPARE(w.statusText(3), QStringLiteral("Pointer RA/Dec. 23.999 / -89.999 9478"));
+
+        // The author line is cut off by design (its text comes with the picture).
+        check(&w, {w.ui.Label2});
+        // Every page can be brought to the front by its own button.
+        for (int other = 0; other < w.ui.SelectImgSource->count(); ++other) {
+            QWidget *button = w.findChild<QWidget *>(QStringLiteral("PageButton%1").arg(other));
+            QVERIFY(button && button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(w.ui.SelectImgSource->currentIndex(), other);
+        }
+    } else if (window == QLatin1String("credits")) {
+        ScriptedDialogs scripted;
+        TFCredits w;
+        check(&w);
+    } else if (window == QLatin1String("about")) {
+        ScriptedDialogs scripted;
+        TFAbout w;
+        check(&w);
+    } else if (window == QLatin1String("update")) {
+        ScriptedDialogs scripted;
+        TKorvaneUpdate w;
+        check(&w);
+    } else if (window == QLatin1String("progress")) {
+        DownloadProgress progress;
+        progress.started([] {});
+        const auto findDialog = []() -> QWidget * {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String(DownloadProgress::DialogName) && top->isVisible())
+                    return top;
+            return nullptr;
+        };
+        QTRY_VERIFY(findDialog());
+        check(findDialog());
+        progress.finished();
+    }
     QVERIFY2(problems.isEmpty(), qPrintable(joined(problems)));
 }
 

@@ -3,6 +3,9 @@
 #include <QLocale>
 #include <QTest>
 
+#include <clocale>
+#include <limits>
+
 // Number text under a point locale and a comma locale.
 class TestNumberText : public QObject
 {
@@ -16,11 +19,38 @@ private slots:
     void generalForm_data();
     void generalForm();
     void parseFollowsLocale();
+    void cLibraryLocaleChangesNothing_data();
+    void cLibraryLocaleChangesNothing();
 };
 
 namespace {
 const QLocale Point(QLocale::English, QLocale::UnitedStates);
 const QLocale Comma(QLocale::German, QLocale::Germany);
+
+// Puts the C library's numbers under a comma locale, as Qt does at start for
+// a German or French user, and restores them after the test.
+class CommaCLocale
+{
+public:
+    CommaCLocale()
+        : m_saved(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        for (const char *name : {"de_DE.UTF-8", "fr_FR.UTF-8", "it_IT.UTF-8", "de_DE.utf8", "fr_FR.utf8"}) {
+            if (std::setlocale(LC_NUMERIC, name)) {
+                m_active = std::localeconv()->decimal_point[0] == ',';
+                if (m_active)
+                    return;
+            }
+        }
+        std::setlocale(LC_NUMERIC, m_saved.constData());
+    }
+    ~CommaCLocale() { std::setlocale(LC_NUMERIC, m_saved.constData()); }
+    bool active() const { return m_active; }
+
+private:
+    QByteArray m_saved;
+    bool m_active = false;
+};
 }
 
 void TestNumberText::patterns_data()
@@ -116,6 +146,39 @@ void TestNumberText::parseFollowsLocale()
     QVERIFY(!numbertext::parse("1,500", Point).has_value());
     for (const char *notFinite : {"inf", "-inf", "nan", "1e999"})
         QVERIFY2(!numbertext::parse(QString::fromLatin1(notFinite), Point).has_value(), notFinite);
+}
+
+void TestNumberText::cLibraryLocaleChangesNothing_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("rounded");
+    QTest::addColumn<QString>("fixedText");
+    QTest::addColumn<QString>("generalText");
+
+    // The main window's focal ratio: read back as 3 it gave the Airy disks of f/3.
+    QTest::newRow("focal ratio") << 1409.0 / 400 << 2 << 3.52 << "3.52" << "3.5225";
+    QTest::newRow("moon age") << 27.456 << 1 << 27.5 << "27.5" << "27.456";
+    QTest::newRow("negative angle") << -12.345 << 3 << -12.345 << "-12.345" << "-12.345";
+    QTest::newRow("beyond 15 digits") << 1.5e20 << 2 << 1.5e20 << "150000000000000000000.00" << "1.5e+20";
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 1
+                              << std::numeric_limits<double>::infinity() << "inf" << "inf";
+}
+
+void TestNumberText::cLibraryLocaleChangesNothing()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(double, rounded);
+    QFETCH(QString, fixedText);
+    QFETCH(QString, generalText);
+
+    const CommaCLocale commaNumbers;
+    if (!commaNumbers.active())
+        QSKIP("no comma locale is installed (scripts/install-deps generates de_DE.UTF-8)");
+    QCOMPARE(numbertext::roundToDecimals(value, decimals), rounded);
+    QCOMPARE(numbertext::fixed(value, decimals, Point), fixedText);
+    QCOMPARE(numbertext::general(value, 15, Point), generalText);
 }
 
 QTEST_APPLESS_MAIN(TestNumberText)

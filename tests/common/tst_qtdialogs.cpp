@@ -18,17 +18,20 @@ private slots:
 
 private:
     // Reads and answers the next message box once it is open.
-    void answerNextBox(QMessageBox::StandardButton button, QString *text, Qt::TextFormat *format);
+    void answerNextBox(QMessageBox::StandardButton button, QString *text, Qt::TextFormat *format,
+                       QMessageBox::Icon *icon = nullptr);
 };
 
-void TestQtDialogs::answerNextBox(QMessageBox::StandardButton button, QString *text,
-                                          Qt::TextFormat *format)
+void TestQtDialogs::answerNextBox(QMessageBox::StandardButton button, QString *text, Qt::TextFormat *format,
+                                  QMessageBox::Icon *icon)
 {
     QTimer::singleShot(0, this, [=] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
         *text = box->text();
         *format = box->textFormat();
+        if (icon)
+            *icon = box->icon();
         box->button(button)->click();
     });
 }
@@ -53,8 +56,11 @@ void TestQtDialogs::confirmReturnsTheChosenButton()
     QtDialogs dialogs;
     QString text;
     Qt::TextFormat format;
-    answerNextBox(QMessageBox::Cancel, &text, &format);
+    QMessageBox::Icon icon = QMessageBox::Question;
+    answerNextBox(QMessageBox::Cancel, &text, &format, &icon);
     QVERIFY(!dialogs.confirm(QStringLiteral("Go on?")));
+    // The question (the NGC search's "Slew to ... ?") shows no icon.
+    QCOMPARE(icon, QMessageBox::NoIcon);
     answerNextBox(QMessageBox::Ok, &text, &format);
     QVERIFY(dialogs.confirm(QStringLiteral("Go on?")));
 }

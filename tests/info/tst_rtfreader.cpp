@@ -228,7 +228,10 @@ void TestRtfReader::shippedTexts_data()
                              << QStringList{"OpenNGC", "Mattia Verga", "CC BY-SA 4.0", "SkyView", "Pan-STARRS1",
                                             "hips2fits", "SOHO", "Dial-a-Moon", "John Walker", "SimpleIni", "LGPL"};
     QTest::newRow("about") << QStringLiteral("about.rtk") << QStringList{"Korvane", "0.98 Build 36"};
-    QTest::newRow("what's new") << QStringLiteral("korvaneu.rtk") << QStringList{"0.98 Build 36"};
+    QTest::newRow("what's new") << QStringLiteral("korvaneu.rtk")
+                                 << QStringList{"0.98 Build 36", "Image window", "Picture catalogue", "SkyView",
+                                                "SOHO", "Dial-a-Moon", "Solar System Simulator", "Your Sky",
+                                                "Messier and NGC"};
 }
 
 void TestRtfReader::shippedTexts()

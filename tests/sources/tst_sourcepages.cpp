@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 
 class TestSourcePages : public QObject
 {
@@ -26,6 +27,8 @@ private slots:
     void solarDateStaysAnHourBehind_data();
     void solarDateStaysAnHourBehind();
     void moonPickerShowsTheHourOnly();
+    void skyMapOptionsShowABoxChecked_data();
+    void skyMapOptionsShowABoxChecked();
 };
 
 namespace {
@@ -256,6 +259,42 @@ void TestSourcePages::solarDateStaysAnHourBehind()
     // Dates before 20 January 2006 cannot be chosen.
     w.sun.DateTimePicker4->setDate(QDate(2005, 12, 1));
     QCOMPARE(w.sun.DateTimePicker4->date(), QDate(2006, 1, 20));
+}
+
+void TestSourcePages::skyMapOptionsShowABoxChecked_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("Ecliptic and equator, checked") << 0 << true;
+    QTest::newRow("South Up, unchecked") << 9 << false;
+    QTest::newRow("Star Names, unchecked by the user") << 6 << false;
+}
+
+// On the dark page an unchecked option still shows its box: the pixels where
+// the box is drawn are not all the list's black.
+void TestSourcePages::skyMapOptionsShowABoxChecked()
+{
+    QFETCH(int, option);
+    QFETCH(bool, checked);
+    SourcePagesFixture f;
+    TForm2 &w = f.openWithPages();
+    w.ui.SelectImgSource->setCurrentIndex(5);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QListWidget *list = w.skyMaps.CheckListBox1;
+    QListWidgetItem *item = list->item(option);
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    list->scrollToItem(item);
+
+    const QRect row = list->visualItemRect(item);
+    const QImage shot = list->viewport()->grab(row).toImage();
+    // The box lies before the text, in the first 14 pixels of the row.
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < std::min(14, shot.width()); ++x)
+            colours.insert(shot.pixel(x, y) & 0xffffff);
+    QVERIFY2(colours.size() > 1, "no box is drawn");
+    QCOMPARE(colours.contains(qRgb(255, 255, 0) & 0xffffff), checked);
 }
 
 void TestSourcePages::moonPickerShowsTheHourOnly()

@@ -1,13 +1,18 @@
 #include "imagecatalogue.h"
 #include "korvaneerror.h"
+#include "picturedigests.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 class TestImageCatalogue : public QObject
 {
@@ -26,6 +31,10 @@ private slots:
     void unsafePictureNames_data();
     void unsafePictureNames();
     void fileMd5Hex();
+    void digestIndex_data();
+    void digestIndex();
+    void freshPictureIsNotRemembered();
+    void catalogueKeepsItsIndex();
     void listEntries_data();
     void listEntries();
     void findCatalogueImageTakesLastMatch();
@@ -227,6 +236,152 @@ void TestImageCatalogue::presenceTest()
     if (!picture.isEmpty())
         writeFile(QStringLiteral("m31.jpg"), picture);
     QCOMPARE(readImageCatalogue(m_dir->path()).value(0).presente, present);
+}
+
+namespace {
+
+// A digest no picture of these tests has.
+const QString Planted = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+
+// Sets the file's modification time to the nanosecond (QFileInfo keeps only
+// milliseconds), so that a rewrite can keep size and time unchanged.
+bool setModified(const QString &path, const timespec &modified)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, modified};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+timespec modifiedOf(const QString &path)
+{
+    struct stat status = {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mtim;
+}
+
+} // namespace
+
+void TestImageCatalogue::digestIndex_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("remembered"); // the planted digest is taken
+    QTest::newRow("unchanged: not read again") << "none" << true;
+    QTest::newRow("new bytes, same size and time") << "rewrite" << false;
+    QTest::newRow("replaced, same size and time") << "replace" << false;
+    QTest::newRow("removed") << "remove" << false;
+    QTest::newRow("index of another kind") << "header" << false;
+    QTest::newRow("index line short of a field") << "field" << false;
+    QTest::newRow("index cut short") << "cut" << false;
+    QTest::newRow("index lower-case digest") << "lowercase" << false;
+    QTest::newRow("index larger than its cap") << "large" << false;
+}
+
+// The second start takes the remembered digest only for the file it was
+// remembered for, unchanged, from an index that reads whole; otherwise it
+// reads the picture and brings the index up to date.
+void TestImageCatalogue::digestIndex()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, remembered);
+    const QString picture = path(QStringLiteral("m31.jpg"));
+    const QString index = path(QString::fromLatin1(imagecatalogue::DigestIndexFileName));
+    writeFile(QStringLiteral("m31.jpg"), PictureBytes);
+    // Read as if an hour later, when every file written here has settled.
+    const qint64 later = (QDateTime::currentMSecsSinceEpoch() + 3600 * 1000) * 1'000'000;
+
+    PictureDigests first = PictureDigests::read(index, later);
+    QCOMPARE(first.digest(picture), md5Of(PictureBytes));
+    QVERIFY(first.changed());
+    first.writeIfChanged(index);
+    QVERIFY(QFile::exists(index));
+
+    // The index says the picture's digest is another: taken only while the
+    // index is sound and the file unchanged.
+    QByteArray planted = first.content().replace(md5Of(PictureBytes).toLatin1(), Planted.toLatin1());
+    QByteArray other = PictureBytes;
+    other[5] = char(other[5] ^ 1);
+    const timespec modified = modifiedOf(picture);
+    if (change == QLatin1String("rewrite")) {
+        writeFile(QStringLiteral("m31.jpg"), other);
+        QVERIFY(setModified(picture, modified));
+    } else if (change == QLatin1String("replace")) {
+        writeFile(QStringLiteral("new.jpg"), other);
+        QVERIFY(setModified(path(QStringLiteral("new.jpg")), modified));
+        QVERIFY(::rename(QFile::encodeName(path(QStringLiteral("new.jpg"))).constData(),
+                         QFile::encodeName(picture).constData()) == 0);
+    } else if (change == QLatin1String("remove")) {
+        QVERIFY(QFile::remove(picture));
+    } else if (change == QLatin1String("header")) {
+        planted.replace("Korvane picture digests 1", "Korvane picture digests 2");
+    } else if (change == QLatin1String("field")) {
+        planted.replace("\t" + Planted.toLatin1(), Planted.toLatin1());
+    } else if (change == QLatin1String("cut")) {
+        planted.chop(1);
+    } else if (change == QLatin1String("lowercase")) {
+        planted.replace(Planted.toLatin1(), Planted.toLower().toLatin1());
+    } else if (change == QLatin1String("large")) {
+        planted += QByteArray(PictureDigests::MaxIndexBytes, '\n');
+    }
+    writeFile(QString::fromLatin1(imagecatalogue::DigestIndexFileName), planted);
+    QCOMPARE(QFileInfo(picture).exists(), change != QLatin1String("remove"));
+
+    PictureDigests second = PictureDigests::read(index, later);
+    const QString expected = remembered                         ? Planted
+                             : change == QLatin1String("remove") ? QStringLiteral("NONESISTE")
+                             : change == QLatin1String("rewrite") || change == QLatin1String("replace")
+                                 ? md5Of(other)
+                                 : md5Of(PictureBytes);
+    QCOMPARE(second.digest(picture), expected);
+    QCOMPARE(second.changed(), !remembered);
+
+    // Brought up to date: the next start takes what this one computed.
+    second.writeIfChanged(index);
+    PictureDigests third = PictureDigests::read(index, later);
+    QCOMPARE(third.digest(picture), expected);
+    QVERIFY(!third.changed());
+}
+
+// A picture written less than a second before it is read could change again
+// within the same time stamp: its digest is not remembered.
+void TestImageCatalogue::freshPictureIsNotRemembered()
+{
+    const QString index = path(QString::fromLatin1(imagecatalogue::DigestIndexFileName));
+    writeFile(QStringLiteral("m31.jpg"), PictureBytes);
+    PictureDigests digests = PictureDigests::read(index);
+    QCOMPARE(digests.digest(path(QStringLiteral("m31.jpg"))), md5Of(PictureBytes));
+    QVERIFY(!digests.changed());
+    QCOMPARE(digests.content(), QByteArray("Korvane picture digests 1\n"));
+}
+
+// Reading the catalogue keeps the index beside it: the present pictures'
+// digests, none of a record's stored digest, and no entry for a picture
+// no longer asked for.
+void TestImageCatalogue::catalogueKeepsItsIndex()
+{
+    imgdata m31 = entry(QStringLiteral("m31"), QStringLiteral("M31"));
+    imgdata m42 = entry(QStringLiteral("m42"), QStringLiteral("M42"));
+    m42.md5 = Planted; // its picture does not match
+    writeCatalogue({m31, m42});
+    writeFile(QStringLiteral("m31.jpg"), PictureBytes);
+    writeFile(QStringLiteral("m42.jpg"), PictureBytes);
+    const QString index = path(QString::fromLatin1(imagecatalogue::DigestIndexFileName));
+    // An index that remembers a picture gone since, as an earlier start made it.
+    PictureDigests earlier = PictureDigests::read(index, (QDateTime::currentMSecsSinceEpoch() + 3600 * 1000) * 1'000'000);
+    earlier.digest(path(QStringLiteral("m31.jpg")));
+    writeFile(QStringLiteral("gone.jpg"), PictureBytes);
+    earlier.digest(path(QStringLiteral("gone.jpg")));
+    earlier.writeIfChanged(index);
+    QVERIFY(QFile::remove(path(QStringLiteral("gone.jpg"))));
+
+    const QVector<imgdata> images = readImageCatalogue(m_dir->path());
+    QCOMPARE(images.size(), 2);
+    QVERIFY(images[0].presente);
+    QVERIFY(!images[1].presente);
+    QFile written(index);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray content = written.readAll();
+    QVERIFY2(content.contains("m31.jpg\t"), content.constData());
+    QVERIFY2(!content.contains("gone.jpg"), content.constData());
+    QVERIFY2(!content.contains(Planted.toLatin1()), content.constData());
 }
 
 void TestImageCatalogue::unsafePictureNames_data()

@@ -7,6 +7,8 @@
 #include "numberbox.h"
 #include "settings.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -38,6 +40,8 @@ private slots:
     void search_data();
     void search();
     void frameFollowsOpticsAndTurns();
+    void frameFollowsEveryWayOfCheckingTheBoxes_data();
+    void frameFollowsEveryWayOfCheckingTheBoxes();
     void offFramePassesPressesToThePicture();
     void wheelZoomAndDrag();
     void pointerReadoutAndCoordinates();
@@ -137,6 +141,9 @@ void TestImageWindow::startUpStopsAtTheFirstFailure()
     const QStringList errors = f.scripted.texts(QStringLiteral("error"));
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(missing), qPrintable(errors.first()));
+    // Every missing file is said to be missing, the picture as the lists.
+    QVERIFY2(errors.first().contains(QLatin1String("Cannot open file")), qPrintable(errors.first()));
+    QVERIFY2(errors.first().contains(QLatin1String("No such file")), qPrintable(errors.first()));
     QCOMPARE(f.scripted.shown.size(), 1);
     QCOMPARE(w.images.ListBox1->count(), listed);
     QCOMPARE(w.Objects.MessierTable.at(30).Number == 31, messierLoaded);
@@ -465,6 +472,64 @@ void TestImageWindow::frameFollowsOpticsAndTurns()
     QVERIFY(w.ui.CheckBox2->isChecked());
     QVERIFY(!w.ui.Button5->isEnabled());
     QVERIFY(!w.PaintBox1->isEnabled());
+}
+
+void TestImageWindow::frameFollowsEveryWayOfCheckingTheBoxes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse") << "mouse";
+    QTest::newRow("keyboard") << "keyboard";
+    QTest::newRow("screen reader's Toggle") << "accessible";
+    QTest::newRow("program") << "program";
+}
+
+// The mouse and the keyboard send clicked; a screen reader's Toggle and the
+// program only change the state. The window follows the state.
+void TestImageWindow::frameFollowsEveryWayOfCheckingTheBoxes()
+{
+    QFETCH(QString, how);
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ImageWindowFixture::choose(w, 0); // 1800 x 1800 at 2"/px, shown 738 x 738
+    CameraOptics = CameraOpticsData{30, 20};
+    w.DallaForm1(1);
+
+    const auto flip = [&](QCheckBox *box) {
+        if (how == QLatin1String("mouse")) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        } else if (how == QLatin1String("keyboard")) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Space);
+        } else if (how == QLatin1String("accessible")) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(box);
+            QVERIFY(face && face->actionInterface());
+            QVERIFY(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+            face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        } else {
+            box->setChecked(!box->isChecked());
+        }
+    };
+
+    flip(w.ui.CheckBox1);
+    QVERIFY(w.ui.CheckBox1->isChecked());
+    QVERIFY(w.ui.CheckBox2->isEnabled());
+    QVERIFY(w.ui.Button5->isEnabled());
+    QVERIFY(w.PaintBox1->isOn());
+    QCOMPARE(w.PaintBox1->size(), QSize(369, 246));
+
+    flip(w.ui.CheckBox2);
+    QVERIFY(w.ui.CheckBox2->isChecked());
+    QCOMPARE(w.PaintBox1->size(), QSize(246, 369));
+    QCOMPARE(w.ui.Label16->text(), QStringLiteral("20.0x30.0 (')"));
+
+    flip(w.ui.CheckBox1);
+    QVERIFY(!w.ui.CheckBox1->isChecked());
+    QVERIFY(!w.ui.CheckBox2->isEnabled());
+    QVERIFY(!w.ui.Button5->isEnabled());
+    QVERIFY(!w.PaintBox1->isOn());
 }
 
 void TestImageWindow::offFramePassesPressesToThePicture()
