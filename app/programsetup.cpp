@@ -8,14 +8,14 @@
 
 #include <exception>
 
-ProgramSetup::ProgramSetup()
+ProgramSetup::ProgramSetup(const QString &programFolder)
 {
     installDialogs(&m_dialogs);
     installDownloadObserver(&m_downloadProgress);
 
     try {
-        const QString programFolder = QCoreApplication::applicationDirPath();
-        installSettings(Settings::load(QDir(programFolder).filePath(QStringLiteral("korvane.ini"))));
+        const QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+        installSettings(Settings::load(QDir(folder).filePath(QStringLiteral("korvane.ini"))));
     } catch (const std::exception &e) {
         dialogs().error(QString::fromLocal8Bit(e.what()));
     }

@@ -3,6 +3,8 @@
 #include "downloadprogress.h"
 #include "qtdialogs.h"
 
+#include <QString>
+
 // What the program sets up before it creates its windows (start-up steps 1
 // to 3 after the application object): the message boxes and the download
 // progress every window reports through, the settings, the application-wide
@@ -10,7 +12,8 @@
 class ProgramSetup
 {
 public:
-    ProgramSetup();
+    // `programFolder` holds korvane.ini; by default the executable's folder.
+    explicit ProgramSetup(const QString &programFolder = {});
 
     ProgramSetup(const ProgramSetup &) = delete;
     ProgramSetup &operator=(const ProgramSetup &) = delete;
