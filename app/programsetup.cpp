@@ -20,10 +20,22 @@ ProgramSetup::ProgramSetup(const QString &programFolder)
         dialogs().error(QString::fromLocal8Bit(e.what()));
     }
 
+    // Fetched pictures are kept in the user's cache folder, made when the
+    // first one is kept.
+    m_pictureCache = std::make_unique<PictureCache>(PictureCache::defaultFolder(),
+                                                    PictureCache::limitFromSetting(settings().cacheSizeLimitMB));
+    installPictureCache(m_pictureCache.get());
+
     // The application-wide style.
     qApp->setStyleSheet(applicationStyleSheet());
 
     // The title, which the message boxes carry. (A display name would be
     // appended to every window caption on some platforms, so none is set.)
     QApplication::setApplicationName(QStringLiteral("Korvane"));
+}
+
+ProgramSetup::~ProgramSetup()
+{
+    if (pictureCache() == m_pictureCache.get())
+        installPictureCache(nullptr);
 }
