@@ -51,6 +51,11 @@ QString PictureCache::entryPath(const QString &url) const
     return QDir(m_folder).filePath(QString::fromLatin1(name) + QLatin1String(EntrySuffix));
 }
 
+// An entry file: a header (magic, version, URL, fetch time, real-time flag,
+// description, body size) in QDataStream's encoding, the body as it came,
+// then the digest of everything before it. The body is not framed by the
+// stream, so reading an entry takes it out of the file's bytes in place
+// instead of copying it.
 QByteArray PictureCache::encode(const CacheEntry &entry)
 {
     QByteArray bytes;
@@ -58,38 +63,48 @@ QByteArray PictureCache::encode(const CacheEntry &entry)
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_6_0);
         out << EntryMagic << EntryVersion << entry.url << entry.fetched.toMSecsSinceEpoch()
-            << quint8(entry.freshness == Freshness::RealTime) << entry.description << entry.body;
+            << quint8(entry.freshness == Freshness::RealTime) << entry.description << qint64(entry.body.size());
     }
+    bytes.reserve(bytes.size() + entry.body.size() + DigestSize);
+    bytes += entry.body;
     bytes += digestOf(bytes.constData(), bytes.size());
     return bytes;
 }
 
-std::optional<CacheEntry> PictureCache::decode(const QByteArray &bytes)
+std::optional<CacheEntry> PictureCache::decode(QByteArray bytes)
 {
     if (bytes.size() < DigestSize)
         return std::nullopt;
     const qsizetype contentSize = bytes.size() - DigestSize;
-    if (digestOf(bytes.constData(), contentSize) != bytes.right(DigestSize))
+    if (digestOf(bytes.constData(), contentSize) != QByteArrayView(bytes).sliced(contentSize))
         return std::nullopt;
 
-    QDataStream in(QByteArray::fromRawData(bytes.constData(), contentSize));
-    in.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0;
     quint16 version = 0;
     qint64 fetchedMs = 0;
     quint8 realTime = 0;
+    qint64 bodySize = -1;
+    qint64 headerSize = 0;
     CacheEntry entry;
-    in >> magic >> version;
-    if (magic != EntryMagic || version != EntryVersion)
-        return std::nullopt;
-    in >> entry.url >> fetchedMs >> realTime >> entry.description >> entry.body;
-    if (in.status() != QDataStream::Ok || !in.atEnd())
+    {
+        QByteArray content = QByteArray::fromRawData(bytes.constData(), contentSize);
+        QDataStream in(content);
+        in.setVersion(QDataStream::Qt_6_0);
+        in >> magic >> version;
+        if (magic != EntryMagic || version != EntryVersion)
+            return std::nullopt;
+        in >> entry.url >> fetchedMs >> realTime >> entry.description >> bodySize;
+        if (in.status() != QDataStream::Ok)
+            return std::nullopt;
+        headerSize = in.device()->pos();
+    }
+    if (bodySize < 0 || headerSize + bodySize != contentSize)
         return std::nullopt;
     entry.fetched = QDateTime::fromMSecsSinceEpoch(fetchedMs, Qt::UTC);
     entry.freshness = realTime ? Freshness::RealTime : Freshness::Lasting;
-    // The body is a copy of its own, not a view of the file's buffer.
-    entry.body.detach();
-    entry.description.detach();
+    bytes.truncate(contentSize);
+    bytes.remove(0, headerSize);
+    entry.body = std::move(bytes);
     return entry;
 }
 
@@ -107,8 +122,7 @@ std::optional<CacheEntry> PictureCache::find(const QString &url)
         QFile::remove(path);
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    std::optional<CacheEntry> entry = decode(bytes);
+    std::optional<CacheEntry> entry = decode(file.readAll());
     if (!entry || entry->url != url) {
         file.close();
         QFile::remove(path);

@@ -85,7 +85,7 @@ public:
     // Entry files as this cache writes and reads them (for tests and tools).
     QString entryPath(const QString &url) const;
     static QByteArray encode(const CacheEntry &entry);
-    static std::optional<CacheEntry> decode(const QByteArray &bytes);
+    static std::optional<CacheEntry> decode(QByteArray bytes);
 
 private:
     void evict();
