@@ -176,7 +176,7 @@ void TForm2::buildPopupMenu()
     SetCoordinate1->setObjectName(QStringLiteral("SetCoordinate1"));
     SetCoordinate1->setEnabled(false);
     PopupMenu1->addSeparator();
-    PictureCache1 = PopupMenu1->addAction(QStringLiteral("Picture &Cache..."));
+    PictureCache1 = PopupMenu1->addAction(QStringLiteral("&Picture Cache..."));
     PictureCache1->setObjectName(QStringLiteral("PictureCache1"));
 }
 
