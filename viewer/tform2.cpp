@@ -352,8 +352,9 @@ void TForm2::PictureCache1Click()
             dialogs().message(QStringLiteral("The picture cache is off."));
             return;
         }
-        const QString summary = cachenote::summary(cache->usage(), cache->limitBytes(), cache->folder());
-        if (cache->usage().entries == 0) {
+        const CacheUsage usage = cache->usage();
+        const QString summary = cachenote::summary(usage, cache->limitBytes(), cache->folder());
+        if (usage.entries == 0) {
             dialogs().message(summary);
             return;
         }
