@@ -1,4 +1,6 @@
+#include "dialogs.h"
 #include "korvaneapplication.h"
+#include "programfolder.h"
 #include "programsetup.h"
 #include "sourcepages.h"
 #include "startupfiles.h"
@@ -17,14 +19,19 @@ int main(int argc, char *argv[])
 {
     // 1. The application object; the main window owns the taskbar button.
     KorvaneApplication app(argc, argv);
+    // Installed, the user's own data folder (seeded from share/korvane)
+    // becomes the working directory; from a build folder nothing changes.
+    const ProgramFolder folder = ProgramFolder::prepare(QCoreApplication::applicationDirPath());
     // The image window's files are read while the windows are built.
     auto imageWindowFiles = std::make_unique<ImageWindowStartupFiles>(QDir::currentPath());
     // 2. and 3. Message boxes, download progress, settings, style and title.
-    ProgramSetup setup;
+    ProgramSetup setup(folder.path);
+    if (!folder.problem.isEmpty())
+        dialogs().error(folder.problem);
 
     // 4. The five windows, created once, in this order; each one's creation
     // handler runs in its constructor. They live until the program ends.
-    TForm1 form1(QCoreApplication::applicationDirPath());
+    TForm1 form1(folder.path);
     TForm2 form2(nullptr, imageWindowFiles.get());
     imageWindowFiles.reset(); // frees what a failed start-up step left untaken
     SourcePages sourcePages(form2); // the image window's online-source pages

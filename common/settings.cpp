@@ -46,6 +46,9 @@ const std::vector<SettingKey> &settingKeys()
          &Settings::ctaFramAuthority},
         {"Editor", "AccessCode", "Tovrebaldu", "the text that unlocks the sensor database editor",
          &Settings::accessCode},
+        {"Cache", "SizeLimitMB", "500",
+         "megabytes the cache of fetched pictures may fill, oldest used dropped first; 0 keeps none",
+         &Settings::cacheSizeLimitMB},
     };
     return keys;
 }

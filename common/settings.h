@@ -7,7 +7,8 @@
 // The program's settings, read once at start from "korvane.ini" in the
 // program folder: the host of every service (a host may carry a port, as in
 // "127.0.0.1:8443"), the addresses shown in credits, the HiPS authority of
-// the CTA-FRAM surveys and the sensor editor's access code. Defaults are
+// the CTA-FRAM surveys, the sensor editor's access code and the size of the
+// picture cache. Defaults are
 // compiled in; a key in the file overrides its default.
 struct Settings
 {
@@ -30,6 +31,8 @@ struct Settings
     QString ctaFramAuthority;
     // [Editor]
     QString accessCode;
+    // [Cache]
+    QString cacheSizeLimitMB; // megabytes the picture cache may fill; 0 keeps nothing
 
     Settings(); // every value at its default
 

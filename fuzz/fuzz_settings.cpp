@@ -11,7 +11,7 @@ QStringList values(const Settings &s)
 {
     return {s.updateServer, s.skyView, s.skyServer, s.panStarrs, s.hips2Fits, s.soho, s.solarSystemSimulator,
             s.yourSky, s.dialAMoon, s.panStarrsDocs, s.solarSystemSimulatorSite, s.yourSkyScript,
-            s.yourSkyAuthor, s.ctaFramAuthority, s.accessCode};
+            s.yourSkyAuthor, s.ctaFramAuthority, s.accessCode, s.cacheSizeLimitMB};
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "moonpagecontroller.h"
 
+#include "cachedfetch.h"
 #include "dialogs.h"
-#include "download.h"
 #include "guarded.h"
 #include "korvaneerror.h"
 #include "moon.h"
@@ -54,7 +54,10 @@ void MoonPageController::Button6Click()
 void MoonPageController::LoadMoonImage(const QString &url, QString &text, bool &ok)
 {
     text.clear();
-    ok = DownloadText(url, text);
+    // The Moon's data for the hour asked: real-time, as "now" is what the
+    // page asks for by default.
+    QString replyNote;
+    ok = FetchText(url, Freshness::RealTime, text, replyNote);
 
     const MoonPicture choice = ChooseMoonPicture(m_page.RadioButton1->isChecked(), m_page.CheckBox4->isChecked());
     MoonReply reply;
@@ -70,15 +73,16 @@ void MoonPageController::LoadMoonImage(const QString &url, QString &text, bool &
     m_sink.describeComingPicture(scale, info);
 
     QImage picture;
+    QString pictureNote;
     if (IsHighResolution(choice)) {
         const QString path = QDir::current().filePath(QLatin1String(HighResolutionFile));
-        ok = DownloadFile(reply.pictureUrl, path);
+        ok = FetchFile(reply.pictureUrl, path, "tiff", Freshness::Lasting, pictureNote);
         if (ok)
             picture = readTiff(path);
         else
             dialogs().message(QStringLiteral("Error downloading image from server"));
     } else {
-        ok = DownloadPicture(reply.pictureUrl, picture);
+        ok = FetchPicture(reply.pictureUrl, Freshness::Lasting, picture, pictureNote);
     }
     if (ok) {
         // The Moon picture has no sky coordinates; its view keeps its place.
@@ -88,6 +92,8 @@ void MoonPageController::LoadMoonImage(const QString &url, QString &text, bool &
         shown.sky = SourcePicture::Sky::None;
         shown.info = info;
         shown.fitView = false;
+        // The picture is as old as the data that named it, when that is older.
+        shown.cacheNote = replyNote.isEmpty() ? pictureNote : replyNote;
         m_sink.showSourcePicture(shown);
     }
     m_sink.refreshPictureView(false);

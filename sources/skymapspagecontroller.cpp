@@ -1,7 +1,7 @@
 #include "skymapspagecontroller.h"
 
+#include "cachedfetch.h"
 #include "choicelist.h"
-#include "download.h"
 #include "guarded.h"
 #include "numberbox.h"
 #include "skymap.h"
@@ -51,15 +51,14 @@ void SkyMapsPageController::Button8Click()
         request.options = SkyMapOptions(optionStates(), m_page.ComboBox9->currentIndex());
         request.schemePosition = m_page.ComboBox1->currentIndex();
 
-        // A reply that is no GIF map raises here; the window stays as it was.
-        const QImage map = DownloadGifPicture(SkyMapUrl(request));
         SourcePicture shown;
-        shown.picture = map;
         shown.scaleArcsecPerPixel = SkyMapScale(request.fovText);
         shown.sky = SourcePicture::Sky::Centre;
         shown.centreRaDeg = request.raHours * 15;
         shown.centreDecDeg = request.decDeg;
         shown.info = SkyMapInfoLines();
+        // A reply that is no GIF map raises here; the window stays as it was.
+        FetchGifSourcePicture(SkyMapUrl(request), Freshness::Lasting, shown);
         m_sink.showSourcePicture(shown);
     });
 }

@@ -28,7 +28,7 @@ SolarImage SolarImageUrl(int position, const QDate &date)
     if (position < 1 || position > 8)
         throw KorvaneError(QStringLiteral("Unknown SOHO data set %1.").arg(position));
     const Realtime &chosen = realtime[position - 1];
-    return {server + QLatin1String(chosen.path), chosen.scale};
+    return {server + QLatin1String(chosen.path), chosen.scale, true};
 }
 
 InfoLines SolarInfoLines(const QString &dataSetText)

@@ -14,6 +14,7 @@ struct SolarImage
 {
     QString url;
     double scaleArcsecPerPixel = 0;
+    bool realTime = false; // the latest picture, which changes every few minutes
 };
 
 // The request and scale for the data set at `position` of ComboBox11. Only

@@ -1,7 +1,7 @@
 #include "solsyspagecontroller.h"
 
+#include "cachedfetch.h"
 #include "choicelist.h"
-#include "download.h"
 #include "guarded.h"
 #include "planetview.h"
 #include "surveytable.h"
@@ -31,18 +31,16 @@ void SolSysPageController::Button7Click()
         const double scale = PlanetViewScale(fov);
         const InfoLines info = PlanetViewInfoLines(target, extraBrightness);
         m_sink.describeComingPicture(scale, info);
-        QImage picture;
-        if (!DownloadPicture(PlanetViewUrl(target, when, fov, extraBrightness), picture)) {
-            m_sink.refreshPictureView(true);
-            return;
-        }
         // A planet view has no sky coordinates: the pointer read-out of a
         // previous survey must not go on over the planet.
         SourcePicture shown;
-        shown.picture = picture;
         shown.scaleArcsecPerPixel = scale;
         shown.sky = SourcePicture::Sky::None;
         shown.info = info;
+        if (!FetchSourcePicture(PlanetViewUrl(target, when, fov, extraBrightness), Freshness::Lasting, shown)) {
+            m_sink.refreshPictureView(true);
+            return;
+        }
         m_sink.showSourcePicture(shown);
     });
 }

@@ -1,7 +1,7 @@
 #include "sunpagecontroller.h"
 
+#include "cachedfetch.h"
 #include "choicelist.h"
-#include "download.h"
 #include "guarded.h"
 #include "solarimage.h"
 #include "surveytable.h"
@@ -34,19 +34,17 @@ void SunPageController::Button10Click()
         const InfoLines info = SolarInfoLines(m_page.ComboBox11->currentText());
         const SolarImage request = SolarImageUrl(m_page.ComboBox11->currentIndex(), date);
         m_sink.describeComingPicture(request.scaleArcsecPerPixel, info);
-        QImage picture;
-        if (!DownloadPicture(request.url, picture)) {
+        // A solar picture has no sky coordinates: the pointer read-out of a
+        // previous survey must not go on over the Sun.
+        SourcePicture shown;
+        shown.scaleArcsecPerPixel = request.scaleArcsecPerPixel;
+        shown.sky = SourcePicture::Sky::None;
+        shown.info = info;
+        if (!FetchSourcePicture(request.url, request.realTime ? Freshness::RealTime : Freshness::Lasting, shown)) {
             // The previous picture stays, described as the one requested.
             m_sink.refreshPictureView(true);
             return;
         }
-        // A solar picture has no sky coordinates: the pointer read-out of a
-        // previous survey must not go on over the Sun.
-        SourcePicture shown;
-        shown.picture = picture;
-        shown.scaleArcsecPerPixel = request.scaleArcsecPerPixel;
-        shown.sky = SourcePicture::Sky::None;
-        shown.info = info;
         m_sink.showSourcePicture(shown);
     });
 }

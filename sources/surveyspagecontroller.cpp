@@ -1,7 +1,7 @@
 #include "surveyspagecontroller.h"
 
+#include "cachedfetch.h"
 #include "choicelist.h"
-#include "download.h"
 #include "guarded.h"
 #include "numberbox.h"
 #include "surveyrequest.h"
@@ -58,23 +58,22 @@ void SurveysPageController::Button1Click()
         QString fileParameters;
         if (SurveyNeedsFileTable(request.survey)) {
             QString table;
-            DownloadText(BuildPs1FileTableUrl(request), table);
+            QString note;
+            FetchText(BuildPs1FileTableUrl(request), Freshness::Lasting, table, note);
             fileParameters = ExtractPs1FileParameters(table, request.dataSetPosition);
         }
         const QString url = BuildSurveyUrl(request, fileParameters);
         const InfoLines info = SurveyInfoLines(request, objectLine);
         const double scale = SurveyScale(request.fovText);
 
-        QImage picture;
-        if (!DownloadPicture(url, picture))
-            return;
         SourcePicture shown;
-        shown.picture = picture;
         shown.scaleArcsecPerPixel = scale;
         shown.sky = SourcePicture::Sky::Centre;
-        shown.centreRaDeg = m_page.NumberBox1->value() * 15;
-        shown.centreDecDeg = m_page.NumberBox2->value();
+        shown.centreRaDeg = request.raHours * 15;
+        shown.centreDecDeg = request.decDeg;
         shown.info = info;
+        if (!FetchSourcePicture(url, Freshness::Lasting, shown))
+            return;
         m_sink.showSourcePicture(shown);
     });
 }

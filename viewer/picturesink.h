@@ -24,6 +24,9 @@ struct SourcePicture
     double centreDecDeg = 0;
     InfoLines info;
     bool fitView = true; // false: keep the view's place, only reshape it (Moon)
+    // Empty for a picture fetched now; for one the picture cache answered,
+    // its age ("from cache, 3 days old"), shown in the status bar.
+    QString cacheNote;
 };
 
 class PictureSink

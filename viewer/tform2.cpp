@@ -1,6 +1,7 @@
 #include "tform2.h"
 
 #include "accessibility.h"
+#include "cachenote.h"
 #include "cameraoptics.h"
 #include "dialogs.h"
 #include "download.h"
@@ -10,6 +11,7 @@
 #include "numberbox.h"
 #include "overlaygeometry.h"
 #include "pagebuttons.h"
+#include "picturecache.h"
 #include "picturefile.h"
 #include "settings.h"
 #include "skyposition.h"
@@ -33,7 +35,8 @@
 
 namespace {
 
-// Panel widths of the status bar; only the first four are ever written.
+// Panel widths of the status bar. The first four describe the picture and
+// the pointer; the fifth says when the picture came from the picture cache.
 constexpr int StatusPanelWidths[7] = {150, 120, 180, 200, 150, 100, 150};
 constexpr int WrittenStatusPanels = 4;
 
@@ -98,6 +101,7 @@ private:
     int m_designWidth;
     QString m_longestText;
 };
+constexpr int CacheNotePanel = 4;
 
 // The pages of SelectImgSource, in order; "Get RA/Dec Coordinates" looks at
 // the index.
@@ -256,6 +260,9 @@ void TForm2::buildPopupMenu()
     SetCoordinate1 = PopupMenu1->addAction(QStringLiteral("Get &RA/Dec Coordinates"));
     SetCoordinate1->setObjectName(QStringLiteral("SetCoordinate1"));
     SetCoordinate1->setEnabled(false);
+    PopupMenu1->addSeparator();
+    PictureCache1 = PopupMenu1->addAction(QStringLiteral("&Picture Cache..."));
+    PictureCache1->setObjectName(QStringLiteral("PictureCache1"));
 }
 
 void TForm2::applyLook()
@@ -305,6 +312,7 @@ void TForm2::wireEvents()
 
     connect(Center1, &QAction::triggered, this, [this] { Center1Click(); });
     connect(SetCoordinate1, &QAction::triggered, this, [this] { SetCoordinate1Click(); });
+    connect(PictureCache1, &QAction::triggered, this, [this] { PictureCache1Click(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -399,6 +407,7 @@ void TForm2::showSourcePicture(const SourcePicture &source)
         SetCoordinate1->setEnabled(false);
     }
     showInfoLines(source.info);
+    showCacheNote(source.cacheNote);
     if (source.fitView)
         FitImage();
     ShowImageInfo();
@@ -418,6 +427,35 @@ void TForm2::refreshPictureView(bool fitView)
         FitImage();
     ShowImageInfo();
     UpdateFovOverlay();
+}
+
+void TForm2::showCacheNote(const QString &note)
+{
+    // The note with its age, and with "(offline, out of date)", is wider
+    // than the panel's usual width: the panel grows to show all of it.
+    QLabel *panel = m_statusPanels[CacheNotePanel];
+    panel->setFixedWidth(qMax(StatusPanelWidths[CacheNotePanel], panel->fontMetrics().horizontalAdvance(note) + 8));
+    setStatus(CacheNotePanel, note);
+}
+
+void TForm2::PictureCache1Click()
+{
+    guarded([] {
+        PictureCache *cache = pictureCache();
+        if (!cache) {
+            dialogs().message(QStringLiteral("The picture cache is off."));
+            return;
+        }
+        const CacheUsage usage = cache->usage();
+        const QString summary = cachenote::summary(usage, cache->limitBytes(), cache->folder());
+        if (usage.entries == 0) {
+            dialogs().message(summary);
+            return;
+        }
+        if (dialogs().confirm(summary + QStringLiteral("\n\nEmpty the picture cache?")) && !cache->clear())
+            dialogs().message(QStringLiteral("Some pictures could not be removed from the picture cache (%1).")
+                                  .arg(cache->folder()));
+    });
 }
 
 QString TForm2::statusText(int index) const
@@ -452,6 +490,7 @@ void TForm2::loadPicture(const QString &fileName)
 void TForm2::showPicture(const QImage &picture)
 {
     Image1->setPicture(picture);
+    showCacheNote({});
     UpdateFovOverlay();
 }
 

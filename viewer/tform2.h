@@ -81,6 +81,7 @@ public:
     void PaintBox1MouseUp();
     void Center1Click();
     void SetCoordinate1Click();
+    void PictureCache1Click(); // shows the picture cache's size, offers to empty it
 
     // "Center Image" for a pointer at `pointer` in the scroll box.
     void CenterImageAt(QPoint pointer);
@@ -110,6 +111,7 @@ public:
     FrameBox *PaintBox1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *Center1 = nullptr;
+    QAction *PictureCache1 = nullptr;
     QAction *SetCoordinate1 = nullptr;
 
 protected:
@@ -123,6 +125,7 @@ private:
     void makeAccessible();
     void applyLook();
     void setStatus(int index, const QString &text);
+    void showCacheNote(const QString &note);
     void setViewGeometry(const QRect &view);
     void showInfoLines(const InfoLines &lines);
     void loadPicture(const QString &fileName);

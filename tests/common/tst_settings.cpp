@@ -83,12 +83,13 @@ void TestSettings::shippedFileListsEveryKeyAtItsDefault()
     QCOMPARE(ini.GetValue("Hosts", "UpdateServer", ""), "updates.korvane.invalid");
     QCOMPARE(ini.GetValue("Credits", "YourSkyAuthor", ""), "John Walker");
     QCOMPARE(ini.GetValue("Editor", "AccessCode", ""), "Tovrebaldu");
+    QCOMPARE(ini.GetValue("Cache", "SizeLimitMB", ""), "500");
     CSimpleIniA::TNamesDepend sections;
     ini.GetAllSections(sections);
     int keys = 0;
     for (const auto &section : sections)
         keys += int(ini.GetSectionSize(section.pItem));
-    QCOMPARE(keys, 15);
+    QCOMPARE(keys, 16);
 
     // every key written comes back as the compiled-in default
     const Settings loaded = Settings::load(path);

@@ -1,0 +1,271 @@
+#include "cachedfetch.h"
+
+#include "cachenote.h"
+#include "dialogs.h"
+#include "download.h"
+#include "korvaneerror.h"
+#include "savefile.h"
+#include "windows1252.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+#include <QImageReader>
+
+namespace {
+
+constexpr qint64 RealTimeLifeSeconds = 60 * 60;
+
+// What one request through the cache came to.
+struct Answer
+{
+    enum Kind { Fetched, Cached, Failed } kind = Failed;
+    QByteArray body;        // Fetched (any status) and Cached
+    QByteArray description; // Cached
+    QString note;           // Cached
+    bool offline = false; // Failed: the network failed, not the user's Cancel
+    int status = 0;
+    QString reason;
+    QString errorText;
+};
+
+bool expired(const CacheEntry &entry, Freshness freshness, const QDateTime &now)
+{
+    return freshness == Freshness::RealTime && entry.fetched.secsTo(now) > RealTimeLifeSeconds;
+}
+
+Answer ask(PictureCache &cache, const QString &url, Freshness freshness)
+{
+    Answer answer;
+    const std::optional<CacheEntry> entry = cache.find(url);
+    const QDateTime now = cache.now();
+    auto fromEntry = [&](bool outOfDate) {
+        answer.kind = Answer::Cached;
+        answer.body = entry->body;
+        answer.description = entry->description;
+        answer.note = cachenote::note(entry->fetched, now, outOfDate);
+        return answer;
+    };
+    if (entry && !expired(*entry, freshness, now))
+        return fromEntry(false);
+
+    const QuietDownload download = DownloadQuietly(url);
+    // The user's Cancel ends the request as asked: no copy, no "offline".
+    const bool offline = !download.transferred && download.errorText != QLatin1String("Operation canceled");
+    if (offline && entry)
+        return fromEntry(true); // the newest copy, marked as old
+    answer.kind = download.transferred ? Answer::Fetched : Answer::Failed;
+    answer.offline = offline;
+    answer.status = download.status;
+    answer.reason = download.reason;
+    answer.errorText = download.errorText;
+    answer.body = download.body;
+    return answer;
+}
+
+void keep(PictureCache &cache, const QString &url, Freshness freshness, const QByteArray &body,
+          const QByteArray &description = {})
+{
+    // A cache that cannot write (a full disk) only means the next request
+    // goes out again.
+    cache.store({url, cache.now(), freshness, description, body});
+}
+
+// The usual message of a failed transfer, and what the cache adds to it.
+QString transferMessage(const QString &prefix, const Answer &answer)
+{
+    return prefix + answer.errorText + (answer.offline ? QLatin1String(cachenote::OfflineNotCached) : QLatin1String());
+}
+
+// Strictly of the given format, as the download routines decode.
+QImage decode(const QByteArray &bytes, const char *format, QString &errorText)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        errorText = reader.errorString();
+    return image;
+}
+
+const QString PictureErrorPrefix = QStringLiteral("Error loading image: ");
+
+// DownloadPicture through the cache; `answer` tells a fetched picture from a cached one.
+bool fetchJpeg(PictureCache &cache, const QString &url, Freshness freshness, QImage &picture,
+               Answer &answer)
+{
+    answer = ask(cache, url, freshness);
+    if (answer.kind == Answer::Failed) {
+        dialogs().message(transferMessage(PictureErrorPrefix, answer));
+        return false;
+    }
+    if (answer.kind == Answer::Fetched && answer.status != 200) {
+        dialogs().message(QStringLiteral("Error: ") + answer.reason);
+        return false;
+    }
+    QString errorText;
+    QImage image = decode(answer.body, "jpeg", errorText);
+    if (image.isNull()) {
+        if (answer.kind == Answer::Cached)
+            QFile::remove(cache.entryPath(url)); // it decoded when kept: it is damaged
+        dialogs().message(PictureErrorPrefix + errorText);
+        return false;
+    }
+    picture = std::move(image);
+    return true;
+}
+
+} // namespace
+
+QByteArray describe(const SourcePicture &shown)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << quint8(1) << shown.scaleArcsecPerPixel << quint8(shown.sky) << shown.centreRaDeg << shown.centreDecDeg
+        << shown.info.author << shown.info.object << shown.info.equipment << shown.info.exposure
+        << shown.info.credits << shown.fitView;
+    return bytes;
+}
+
+bool restoreDescription(const QByteArray &description, SourcePicture &shown)
+{
+    QDataStream in(description);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint8 version = 0;
+    quint8 sky = 0;
+    SourcePicture restored;
+    in >> version >> restored.scaleArcsecPerPixel >> sky >> restored.centreRaDeg >> restored.centreDecDeg
+        >> restored.info.author >> restored.info.object >> restored.info.equipment >> restored.info.exposure
+        >> restored.info.credits >> restored.fitView;
+    if (version != 1 || in.status() != QDataStream::Ok || sky > quint8(SourcePicture::Sky::Centre))
+        return false;
+    restored.sky = SourcePicture::Sky(sky);
+    restored.picture = shown.picture;
+    restored.cacheNote = shown.cacheNote;
+    shown = restored;
+    return true;
+}
+
+bool FetchSourcePicture(const QString &url, Freshness freshness, SourcePicture &shown)
+{
+    PictureCache *cache = pictureCache();
+    if (!cache)
+        return DownloadPicture(url, shown.picture);
+    Answer answer;
+    QImage picture;
+    if (!fetchJpeg(*cache, url, freshness, picture, answer))
+        return false;
+    shown.picture = picture;
+    if (answer.kind == Answer::Fetched) {
+        shown.cacheNote.clear();
+        keep(*cache, url, freshness, answer.body, describe(shown));
+    } else {
+        shown.cacheNote = answer.note;
+        restoreDescription(answer.description, shown); // one kept by an older program: as asked
+    }
+    return true;
+}
+
+void FetchGifSourcePicture(const QString &url, Freshness freshness, SourcePicture &shown)
+{
+    PictureCache *cache = pictureCache();
+    if (!cache) {
+        shown.picture = DownloadGifPicture(url);
+        return;
+    }
+    const Answer answer = ask(*cache, url, freshness);
+    if (answer.kind == Answer::Failed)
+        throw KorvaneError(transferMessage(QString(), answer));
+    QString errorText;
+    const QImage picture = decode(answer.body, "gif", errorText);
+    if (picture.isNull())
+        throw KorvaneError(errorText);
+    shown.picture = picture;
+    if (answer.kind == Answer::Fetched) {
+        shown.cacheNote.clear();
+        if (answer.status == 200)
+            keep(*cache, url, freshness, answer.body, describe(shown));
+    } else {
+        shown.cacheNote = answer.note;
+        restoreDescription(answer.description, shown);
+    }
+}
+
+bool FetchPicture(const QString &url, Freshness freshness, QImage &picture, QString &note)
+{
+    note.clear();
+    PictureCache *cache = pictureCache();
+    if (!cache)
+        return DownloadPicture(url, picture);
+    Answer answer;
+    if (!fetchJpeg(*cache, url, freshness, picture, answer))
+        return false;
+    if (answer.kind == Answer::Fetched)
+        keep(*cache, url, freshness, answer.body);
+    else
+        note = answer.note;
+    return true;
+}
+
+bool FetchText(const QString &url, Freshness freshness, QString &text, QString &note)
+{
+    text.clear();
+    note.clear();
+    PictureCache *cache = pictureCache();
+    if (!cache)
+        return DownloadText(url, text);
+    const Answer answer = ask(*cache, url, freshness);
+    if (answer.kind == Answer::Failed) {
+        dialogs().message(transferMessage(QStringLiteral("Error downloading : "), answer));
+        return false;
+    }
+    if (answer.kind == Answer::Fetched && answer.status != 200) {
+        dialogs().message(QStringLiteral("Error: ") + answer.reason);
+        return false;
+    }
+    text = windows1252::decode(answer.body);
+    if (answer.kind == Answer::Fetched)
+        keep(*cache, url, freshness, answer.body);
+    else
+        note = answer.note;
+    return true;
+}
+
+bool FetchFile(const QString &url, const QString &path, const char *format, Freshness freshness, QString &note)
+{
+    note.clear();
+    PictureCache *cache = pictureCache();
+    if (!cache)
+        return DownloadFile(url, path);
+    const QString prefix = QStringLiteral("Error downloading file: ");
+    const Answer answer = ask(*cache, url, freshness);
+    if (answer.kind == Answer::Failed) {
+        dialogs().message(transferMessage(prefix, answer));
+        return false;
+    }
+    if (answer.kind == Answer::Fetched && answer.status != 200) {
+        dialogs().message(QStringLiteral("Error: ") + answer.reason);
+        return false;
+    }
+    try {
+        writeFileAtomically(path, answer.body);
+    } catch (const KorvaneError &e) {
+        dialogs().message(prefix + e.message());
+        return false;
+    }
+    if (answer.kind == Answer::Cached) {
+        note = answer.note;
+    } else {
+        QBuffer buffer;
+        buffer.setData(answer.body);
+        buffer.open(QIODevice::ReadOnly);
+        if (QImageReader(&buffer, format).canRead())
+            keep(*cache, url, freshness, answer.body);
+    }
+    return true;
+}

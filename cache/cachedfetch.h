@@ -1,0 +1,44 @@
+#pragma once
+
+#include "picturecache.h"
+#include "picturesink.h"
+
+#include <QImage>
+#include <QString>
+
+// The download routines of net/download.h as the image sources use them,
+// through the installed PictureCache. With none installed each one is
+// exactly its download routine.
+//
+// With a cache: an entry answers without the network (a real-time one only
+// within its hour); otherwise the request goes out as always, and a
+// complete 200 reply that decodes is kept. When the transfer itself fails
+// (no network, a refused connection, a time-out: not an HTTP status), any
+// entry answers, a real-time one marked out of date; without one the
+// routine's usual message gets " (offline, not in the cache)" after it.
+// Each routine shows its messages itself, like its download routine.
+
+// DownloadPicture (a JPEG) for a source picture. `shown` holds what the
+// window is to show with the picture (scale, sky, info lines, fit): a
+// fetched picture is kept with it; a picture from the cache comes back with
+// what was kept, and `shown.cacheNote` says how old it is.
+bool FetchSourcePicture(const QString &url, Freshness freshness, SourcePicture &shown);
+
+// DownloadGifPicture for a source picture: decoded whatever the status;
+// a network or decoding error raises KorvaneError. Only a 200 reply is kept.
+void FetchGifSourcePicture(const QString &url, Freshness freshness, SourcePicture &shown);
+
+// DownloadPicture (a JPEG) alone; `note` gets the cache's note, or empty.
+bool FetchPicture(const QString &url, Freshness freshness, QImage &picture, QString &note);
+
+// DownloadText; `note` as above.
+bool FetchText(const QString &url, Freshness freshness, QString &text, QString &note);
+
+// DownloadFile(url, path) for a picture file of `format` ("tiff"): a reply
+// that is no such file is written but not kept. `note` as above.
+bool FetchFile(const QString &url, const QString &path, const char *format, Freshness freshness,
+               QString &note);
+
+// The description kept with a source picture: everything but the picture.
+QByteArray describe(const SourcePicture &shown);
+bool restoreDescription(const QByteArray &description, SourcePicture &shown);

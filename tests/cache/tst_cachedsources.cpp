@@ -1,0 +1,355 @@
+// The online-source pages with the picture cache installed, against the
+// loopback servers, which count the requests: what goes out, what the cache
+// answers, and what the window shows after each.
+#include "../sources/sourcepagesfixture.h"
+#include "downloadobserver.h"
+#include "filesizelimit.h"
+#include "picturecache.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+class TestCachedSources : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondRequest_data();
+    void secondRequest();
+    void offlineMissKeepsTheUsualMessage_data();
+    void offlineMissKeepsTheUsualMessage();
+    void serverRefusalIsNotOffline();
+    void cancelIsNotOffline();
+    void damagedEntryIsFetchedAgain();
+    void fullDiskStillShowsThePicture();
+    void ps1TableAndCutoutBothAnsweredOffline();
+    void menuShowsTheSizeAndEmptiesTheCache();
+};
+
+namespace {
+
+// The fixture's window and servers, with a cache of its own in a temporary
+// folder and a clock the test moves.
+struct CachedFixture : SourcePagesFixture
+{
+    QTemporaryDir cacheDir;
+    QDateTime clock{QDate(2025, 3, 1), QTime(20, 0), Qt::UTC};
+    PictureCache cache{cacheDir.filePath("korvane"), PictureCache::DefaultLimitBytes, [this] { return clock; }};
+    PictureCache *previous = installPictureCache(&cache);
+
+    ~CachedFixture() { installPictureCache(previous); }
+
+    void later(qint64 seconds) { clock = clock.addSecs(seconds); }
+    void goOffline()
+    {
+        tls.close();
+        plain.close();
+    }
+};
+
+QJsonObject moonReply(const LoopbackServer &server)
+{
+    QJsonObject reply{
+        {"time", "06 Jul 2024 05:00 UT"}, {"phase", 3.04}, {"obscuration", 0.0}, {"age", 27.456},
+        {"diameter", 1861.7}, {"distance", 385123.4}, {"j2000_ra", 6.512}, {"j2000_dec", 23.71},
+        {"subsolar_lon", -81.5}, {"subsolar_lat", 1.2}, {"subearth_lon", 5.3}, {"subearth_lat", -6.4},
+        {"posangle", 355.96}, {"filename", "moon.1234.jpg"},
+    };
+    reply["image"] = QJsonObject{{"url", server.url("/moon/image.jpg")}};
+    reply["image_highres"] = QJsonObject{{"url", server.url("/moon/image_highres.tif")}};
+    reply["su_image"] = QJsonObject{{"url", server.url("/moon/su_image.jpg")}};
+    reply["su_image_highres"] = QJsonObject{{"url", server.url("/moon/su_image_highres.tif")}};
+    return reply;
+}
+
+void serveEverything(CachedFixture &f)
+{
+    f.tls.setBody("/current/cgi/runquery.pl", jpegOf(1800, 1800, Qt::darkRed));
+    f.tls.setBody("/data/realtime/c3/1024/latest.jpg", jpegOf(1024, 1024, Qt::yellow));
+    f.tls.setBody("/data/synoptic/sunspots_earth/sunspots_1024_20240701.jpg", jpegOf(1024, 1024, Qt::darkYellow));
+    f.tls.setBody("/cgi-bin/wspace", jpegOf(800, 800, Qt::darkCyan));
+    f.tls.setBody("/cgi-bin/Yourtel", gifOf(1024, 1024));
+    f.tls.setBody("/api/dialamoon/2024-07-06T05:00", QJsonDocument(moonReply(f.tls)).toJson());
+    f.tls.setBody("/moon/image.jpg", jpegOf(730, 730, Qt::lightGray));
+    f.tls.setBody("/moon/image_highres.tif", tiffOf(512, 400));
+}
+
+// Asks for one picture as the user does: the page's settings, then its
+// "Get Image" button.
+void click(TForm2 &w, const QString &source)
+{
+    if (source == "survey") {
+        w.surveys.ComboBox2->setCurrentIndex(0);
+        w.surveys.ComboBox4->setCurrentText("1");
+        w.surveys.NumberBox1->setValue(5.575);
+        w.surveys.NumberBox2->setValue(22.017);
+        w.surveys.Button1->click();
+    } else if (source == "sun latest" || source == "sun archive") {
+        w.sun.DateTimePicker4->setDate(QDate(2024, 7, 1));
+        w.sun.ComboBox11->setCurrentIndex(source == "sun latest" ? 8 : 0);
+        w.sun.Button10->click();
+    } else if (source == "planet") {
+        w.solSys.Button7->click();
+    } else if (source == "sky map") {
+        w.skyMaps.Button8->click();
+    } else if (source == "moon" || source == "moon high resolution") {
+        w.moon.DateTimePicker1->setDateTime(QDateTime(QDate(2024, 7, 6), QTime(5, 0)));
+        w.moon.CheckBox4->setChecked(source == "moon high resolution");
+        w.moon.Button6->click();
+    } else {
+        qFatal("no source %s", qPrintable(source));
+    }
+}
+
+const qint64 Minute = 60, Hour = 3600, Day = 24 * 3600;
+
+} // namespace
+
+void TestCachedSources::secondRequest_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<qint64>("later");
+    QTest::addColumn<bool>("offline");
+    QTest::addColumn<int>("requestsAgain");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("survey, at once") << "survey" << qint64(10) << false << 0 << "from cache, less than a minute old";
+    QTest::newRow("survey, 3 days later") << "survey" << 3 * Day + 5 * Hour << false << 0 << "from cache, 3 days old";
+    QTest::newRow("survey, offline") << "survey" << 40 * Day << true << 0 << "from cache, 40 days old";
+    QTest::newRow("sun archive, a year later") << "sun archive" << 365 * Day << false << 0
+                                               << "from cache, 365 days old";
+    QTest::newRow("sun latest, within its hour") << "sun latest" << 59 * Minute << false << 0
+                                                 << "from cache, 59 minutes old";
+    QTest::newRow("sun latest, past its hour") << "sun latest" << Hour + 1 << false << 1 << "";
+    QTest::newRow("sun latest, past its hour, offline")
+        << "sun latest" << 5 * Hour << true << 0 << "from cache, 5 hours old (offline, out of date)";
+    QTest::newRow("planet, offline") << "planet" << 2 * Day << true << 0 << "from cache, 2 days old";
+    QTest::newRow("sky map, a month later") << "sky map" << 30 * Day << false << 0 << "from cache, 30 days old";
+    QTest::newRow("moon, within the hour") << "moon" << 30 * Minute << false << 0 << "from cache, 30 minutes old";
+    QTest::newRow("moon, past the hour: the data again, the picture kept")
+        << "moon" << 2 * Hour << false << 1 << "from cache, 2 hours old";
+    QTest::newRow("moon, past the hour, offline")
+        << "moon" << 2 * Hour << true << 0 << "from cache, 2 hours old (offline, out of date)";
+    QTest::newRow("moon high resolution, offline") << "moon high resolution" << 10 * Minute << true << 0
+                                                   << "from cache, 10 minutes old";
+}
+
+void TestCachedSources::secondRequest()
+{
+    QFETCH(QString, source);
+    QFETCH(qint64, later);
+    QFETCH(bool, offline);
+    QFETCH(int, requestsAgain);
+    QFETCH(QString, note);
+
+    CachedFixture f;
+    serveEverything(f);
+    TForm2 &w = f.openWithPages();
+    click(w, source);
+    QCOMPARE(f.scripted.shown, QStringList());
+    QCOMPARE(w.statusText(4), QString());
+    const QStringList fetched = windowState(w);
+    const int requests = f.requests().size();
+    QVERIFY(requests > 0);
+
+    w.Button4Click(); // the view moves, so showing the picture again shows
+    f.later(later);
+    if (offline)
+        f.goOffline();
+    click(w, source);
+
+    QCOMPARE(f.scripted.shown, QStringList());
+    QCOMPARE(f.requests().size() - requests, requestsAgain);
+    QCOMPARE(windowState(w), fetched);
+    QCOMPARE(w.statusText(4), note);
+    // A catalogue picture is no cached one.
+    w.images.ListBox1->setCurrentRow(0);
+    QCOMPARE(w.statusText(4), QString());
+}
+
+void TestCachedSources::offlineMissKeepsTheUsualMessage_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("survey") << "survey" << "message: Error loading image: ";
+    QTest::newRow("sun latest") << "sun latest" << "message: Error loading image: ";
+    QTest::newRow("planet") << "planet" << "message: Error loading image: ";
+    QTest::newRow("sky map: the error box") << "sky map" << "error: ";
+    QTest::newRow("moon: the data") << "moon" << "message: Error downloading : ";
+}
+
+void TestCachedSources::offlineMissKeepsTheUsualMessage()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, prefix);
+
+    CachedFixture f;
+    serveEverything(f);
+    TForm2 &w = f.openWithPages();
+    const QStringList before = windowState(w);
+    f.goOffline();
+    click(w, source);
+
+    QVERIFY(!f.scripted.shown.isEmpty());
+    const QString shown = f.scripted.shown.first();
+    QVERIFY2(shown.startsWith(prefix) && shown.endsWith(" (offline, not in the cache)"), qPrintable(shown));
+    QCOMPARE(w.statusText(4), QString());
+    if (source != "sun latest" && source != "planet" && source != "moon") // these describe the picture asked for
+        QCOMPARE(windowState(w), before);
+    QCOMPARE(f.cache.usage().entries, 0);
+}
+
+void TestCachedSources::serverRefusalIsNotOffline()
+{
+    // The server answers, with an error: that is no reason to show a
+    // real-time picture past its hour.
+    CachedFixture f;
+    serveEverything(f);
+    TForm2 &w = f.openWithPages();
+    click(w, "sun latest");
+    f.later(2 * Hour);
+    f.tls.setReply("/data/realtime/c3/1024/latest.jpg", {503, "Service Unavailable", {}, "busy"});
+    click(w, "sun latest");
+    QCOMPARE(f.scripted.shown, QStringList{"message: Error: Service Unavailable"});
+    QCOMPARE(f.tls.requestLines().size(), 2);
+    QCOMPARE(w.statusText(4), QString());
+}
+
+// Presses Cancel as soon as a download starts, as the user may.
+struct CancellingObserver : DownloadObserver
+{
+    DownloadObserver *previous = installDownloadObserver(this);
+    ~CancellingObserver() override { installDownloadObserver(previous); }
+    void started(std::function<void()> cancel) override { QTimer::singleShot(0, cancel); }
+    void progressed(qint64, qint64) override {}
+    void finished() override {}
+};
+
+void TestCachedSources::cancelIsNotOffline()
+{
+    // A Cancel ends the request as the user asked: no copy past its hour,
+    // and no talk of being offline.
+    CachedFixture f;
+    serveEverything(f);
+    TForm2 &w = f.openWithPages();
+    click(w, "sun latest");
+    f.tls.setNoAnswer("/data/realtime/c3/1024/latest.jpg");
+    f.tls.setNoAnswer("/cgi-bin/wspace");
+    f.later(2 * Hour);
+    {
+        CancellingObserver cancelling;
+        click(w, "sun latest");
+        click(w, "planet");
+    }
+    QCOMPARE(f.scripted.shown, (QStringList{"message: Error loading image: Operation canceled",
+                                            "message: Error loading image: Operation canceled"}));
+    QCOMPARE(w.statusText(4), QString());
+}
+
+void TestCachedSources::damagedEntryIsFetchedAgain()
+{
+    CachedFixture f;
+    serveEverything(f);
+    TForm2 &w = f.openWithPages();
+    click(w, "survey");
+    const QStringList fetched = windowState(w);
+    QCOMPARE(f.cache.usage().entries, 1);
+    const QString entry = QDir(f.cache.folder()).entryInfoList({"*.entry"}).first().filePath();
+    QFile file(entry);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    file.seek(file.size() / 2);
+    file.write("damage");
+    file.close();
+
+    click(w, "survey");
+    QCOMPARE(f.scripted.shown, QStringList());
+    QCOMPARE(f.requests().size(), 2);
+    QCOMPARE(windowState(w), fetched);
+    QCOMPARE(w.statusText(4), QString());
+    // Kept whole again.
+    click(w, "survey");
+    QCOMPARE(f.requests().size(), 2);
+    QCOMPARE(w.statusText(4), "from cache, less than a minute old");
+}
+
+void TestCachedSources::fullDiskStillShowsThePicture()
+{
+    CachedFixture f;
+    serveEverything(f);
+    TForm2 &w = f.openWithPages();
+    {
+        FileSizeLimit full(16 * 1024); // the picture is larger
+        click(w, "survey");
+    }
+    QCOMPARE(f.scripted.shown, QStringList());
+    QCOMPARE(w.Image1->pictureSize(), QSize(1800, 1800));
+    QCOMPARE(f.cache.usage().entries, 0);
+    QCOMPARE(QDir(f.cache.folder()).entryList({"*.entry*"}, QDir::Files | QDir::Hidden), QStringList());
+    click(w, "survey");
+    QCOMPARE(f.requests().size(), 2);
+}
+
+void TestCachedSources::ps1TableAndCutoutBothAnsweredOffline()
+{
+    CachedFixture f;
+    f.tls.setBody("/cgi-bin/ps1filenames.py",
+                  "projcell,subcell,ra,dec,filter,mjd,type,filename,shortname,badflag\n"
+                  "1784,059,83.625,22.017,g,0,stack,/rings/x.stk.g.unconv.fits,x.fits,0\n");
+    f.tls.setBody("/cgi-bin/fitscut.cgi", jpegOf(1800, 1800, Qt::darkMagenta));
+    TForm2 &w = f.openWithPages();
+    w.surveys.ComboBox2->setCurrentText("Pan-STARRS1");
+    w.surveys.ComboBox3->setCurrentIndex(1);
+    w.surveys.Button1->click();
+    QCOMPARE(f.scripted.shown, QStringList());
+    QCOMPARE(f.tls.requestLines().size(), 2);
+    const QStringList fetched = windowState(w);
+
+    f.goOffline();
+    w.surveys.Button1->click();
+    QCOMPARE(f.scripted.shown, QStringList());
+    QCOMPARE(windowState(w), fetched);
+    QCOMPARE(w.statusText(4), "from cache, less than a minute old");
+}
+
+void TestCachedSources::menuShowsTheSizeAndEmptiesTheCache()
+{
+    CachedFixture f;
+    serveEverything(f);
+    TForm2 &w = f.openWithPages();
+    w.PictureCache1->trigger();
+    QCOMPARE(f.scripted.shown,
+             QStringList{"message: The picture cache is empty (limit 500 MB, " + f.cache.folder() + ")."});
+
+    click(w, "survey");
+    click(w, "planet");
+    f.scripted.shown.clear();
+    f.scripted.confirmAnswers = {false, true};
+    w.PictureCache1->trigger();
+    QCOMPARE(f.scripted.shown.size(), 1);
+    QVERIFY2(f.scripted.shown[0].startsWith("confirm: The picture cache holds 2 pictures, 0."),
+             qPrintable(f.scripted.shown[0]));
+    QVERIFY(f.scripted.shown[0].endsWith(" MB of its 500 MB limit, in " + f.cache.folder()
+                                         + ".\n\nEmpty the picture cache?"));
+    QCOMPARE(f.cache.usage().entries, 2); // Cancel keeps them
+    w.PictureCache1->trigger();
+    QCOMPARE(f.cache.usage().entries, 0);
+
+    // Emptied, the next request goes out again.
+    const int requests = f.requests().size();
+    click(w, "survey");
+    QCOMPARE(f.requests().size(), requests + 1);
+
+    // Without a cache (as in every other test) the item says so.
+    installPictureCache(nullptr);
+    f.scripted.shown.clear();
+    w.PictureCache1->trigger();
+    QCOMPARE(f.scripted.shown, QStringList{"message: The picture cache is off."});
+}
+
+QTEST_MAIN(TestCachedSources)
+#include "tst_cachedsources.moc"
