@@ -31,6 +31,11 @@ TanProjection::TanProjection(const skyposition::SkyPoint &centre, double scaleAr
     , m_sinDec0(std::sin(radians(centre.decDeg)))
     , m_cosDec0(std::cos(radians(centre.decDeg)))
     , m_radiansPerPixel(radians(scaleArcsecPerPixel / 3600))
+    // FITS world coordinates, which the services' headers use, put the
+    // centre's hour circle up the picture when the tangent point is the
+    // north pole itself (LONPOLE 0 by default there, 180 everywhere else):
+    // the picture is turned half a turn from the one just off the pole.
+    , m_raZero(centre.decDeg >= 90 ? centre.raDeg + 180 : centre.raDeg)
 {
 }
 
@@ -59,16 +64,18 @@ std::optional<skyposition::SkyPoint> TanProjection::pixelToSky(QPointF picture) 
     // The inverse in its two-argument form: no division by the distance from
     // the tangent point, and exact at a tangent point on a pole.
     const double towardsPole = m_cosDec0 - eta * m_sinDec0;
-    const double ra = m_centre.raDeg + std::atan2(xi, towardsPole) * DegreesPerRadian;
+    // On a pole the right ascension has no value; the centre's is as good
+    // as any.
+    if (xi == 0 && towardsPole == 0)
+        return skyposition::SkyPoint{normalisedRa(m_centre.raDeg), m_centre.decDeg};
+    const double ra = m_raZero + std::atan2(xi, towardsPole) * DegreesPerRadian;
     const double dec = std::atan2(m_sinDec0 + eta * m_cosDec0, std::hypot(xi, towardsPole)) * DegreesPerRadian;
-    // At a pole the right ascension has no value; atan2(0, 0) gives the
-    // centre's, which is as good as any.
     return skyposition::SkyPoint{normalisedRa(ra), dec};
 }
 
 std::optional<QPointF> TanProjection::skyToPixel(const skyposition::SkyPoint &sky) const
 {
-    const double dRa = radians(sky.raDeg - m_centre.raDeg);
+    const double dRa = radians(sky.raDeg - m_raZero);
     const double dec = radians(sky.decDeg);
     const double sinDec = std::sin(dec);
     const double cosDec = std::cos(dec);

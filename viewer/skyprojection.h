@@ -17,9 +17,9 @@
 // pictures this way.
 //
 // The projection is exact at every point of the plane, across right
-// ascension 0/24 h and at the poles: a tangent point at declination +90 has
-// the centre's right ascension pointing down the picture (south of the pole
-// along that hour circle), as FITS world coordinates have it by default.
+// ascension 0/24 h and at the poles. With the tangent point just off the
+// north pole the centre's hour circle runs down the picture; on the pole
+// itself it runs up, as FITS world coordinates have it by default there.
 class TanProjection : public SkyMapping
 {
 public:
@@ -54,6 +54,7 @@ private:
     double m_sinDec0;
     double m_cosDec0;
     double m_radiansPerPixel;
+    double m_raZero; // the right ascension of the picture's up at the centre
 };
 
 // The picture point under a point of the picture control, which shows the
