@@ -81,7 +81,12 @@ QString pictureRequestProblem(PictureSource source, const QString &request, cons
         return problem.isEmpty() && request.isEmpty() ? QStringLiteral("the catalogue picture has no name") : problem;
     }
 
-    const QUrl url(request, QUrl::StrictMode);
+    // Read as the download reads it (sources' RequestUrl): blanks, as in
+    // "DSS2 Red", as %20 and the text's own escapes kept; the host checked
+    // is the host that would be asked.
+    QByteArray encoded = request.toUtf8();
+    encoded.replace(' ', "%20");
+    const QUrl url = QUrl::fromEncoded(encoded, QUrl::TolerantMode);
     if (!url.isValid())
         return QStringLiteral("the picture request is not a web address");
     if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
