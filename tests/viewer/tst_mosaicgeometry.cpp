@@ -2,8 +2,11 @@
 // must have, the Part's rectangle at the defaults, the rotation handle.
 
 #include "mosaicgeometry.h"
+#include "mosaicpainter.h"
 #include "overlaygeometry.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 #include <cmath>
@@ -67,6 +70,7 @@ private slots:
     void layoutIsHeldToTheControlsRanges();
     void cameraAngleCountsRotateCamera();
     void handle();
+    void turnedMosaicIsDrawnWithNumbersAndHandle();
     void draggingTheHandle_data();
     void draggingTheHandle();
 };
@@ -128,6 +132,29 @@ void TestMosaicGeometry::onePanelAtAngleZeroIsThePartsRectangle()
 
     // The size text is the Part's text.
     QCOMPARE(mosaicSizeText(defaults, sides), overlaygeometry::frameSizeText(sides));
+
+    // Drawn, pixel for pixel the picture area's frame: its paint box at the
+    // rectangle, the 2-pixel red outline on the corners (1, 1) and (width,
+    // height) of the box.
+    QImage part(box, QImage::Format_ARGB32_Premultiplied);
+    part.fill(Qt::transparent);
+    {
+        QPainter painter(&part);
+        painter.translate(partsRectangle.topLeft());
+        painter.setClipRect(QRect(QPoint(0, 0), *frame));
+        QPen pen(QColor(255, 0, 0));
+        pen.setWidth(2);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(QPoint(1, 1), QPoint(frame->width() - 1, frame->height() - 1)));
+    }
+    QImage ours(box, QImage::Format_ARGB32_Premultiplied);
+    ours.fill(Qt::transparent);
+    {
+        QPainter painter(&ours);
+        mosaicpainter::drawMosaic(painter, centred);
+    }
+    QVERIFY(part == ours);
 }
 
 void TestMosaicGeometry::layoutProperties_data()
@@ -305,6 +332,43 @@ void TestMosaicGeometry::handle()
     QVERIFY(!hitsHandle(knob, centre));
 }
 
+void TestMosaicGeometry::turnedMosaicIsDrawnWithNumbersAndHandle()
+{
+    const MosaicLayout layout{30, 3, 2, 20};
+    const QSizeF panel(200, 130);
+    const QPointF centre(369, 371);
+    const std::vector<Panel> all = panels(layout, panel, centre);
+    QImage image(738, 742, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        const QPolygonF edge = outline(layout, panel, centre);
+        mosaicpainter::drawMosaic(painter, all, handlePosition(layout, panel, centre), (edge[0] + edge[1]) / 2);
+    }
+    // Red anywhere in the 3 x 3 pixels around the point (a smoothed line
+    // 2 pixels wide covers part of its neighbours).
+    const auto red = [&image](QPointF p) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (qRed(image.pixel(int(std::floor(p.x())) + dx, int(std::floor(p.y())) + dy)) > 100)
+                    return true;
+        return false;
+    };
+    // The edges, each panel's number, and the knob.
+    for (const Panel &p : all) {
+        QVERIFY(red((p.corners[0] + p.corners[1]) / 2));
+        bool numbered = false;
+        for (int dx = -5; dx <= 5 && !numbered; dx += 2)
+            for (int dy = -5; dy <= 5 && !numbered; dy += 2)
+                numbered = red(p.centre + QPointF(dx, dy));
+        QVERIFY2(numbered, qPrintable(QStringLiteral("panel %1 has no number").arg(p.number)));
+    }
+    const QPointF knob = handlePosition(layout, panel, centre);
+    QVERIFY(red(knob + QPointF(HandleRadius - 1, 0)));
+    QVERIFY(!red(knob + QPointF(HandleRadius + 5, 0)));
+    QVERIFY(!red(knob));
+}
+
 void TestMosaicGeometry::draggingTheHandle_data()
 {
     QTest::addColumn<double>("atPress");
@@ -333,5 +397,5 @@ void TestMosaicGeometry::draggingTheHandle()
     QCOMPARE(draggedAngleDeg(atPress, QPointF(0, 0), press, pointer), angle);
 }
 
-QTEST_GUILESS_MAIN(TestMosaicGeometry)
+QTEST_MAIN(TestMosaicGeometry)
 #include "tst_mosaicgeometry.moc"
