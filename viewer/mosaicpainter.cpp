@@ -52,6 +52,11 @@ void drawMosaic(QPainter &painter, const std::vector<mosaicgeometry::Panel> &pan
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Turned panels: their sides as one batch of lines, not smoothed, like
+    // the single frame. Smoothed 2-pixel strokes cost some ten times more
+    // (closed polygons with joins a hundred times) and make dragging a
+    // large mosaic lag.
+    std::vector<QLineF> turnedSides;
     for (const mosaicgeometry::Panel &panel : panels) {
         if (const std::optional<QRect> rect = axisAligned(panel.corners)) {
             painter.setRenderHint(QPainter::Antialiasing, false);
@@ -64,9 +69,13 @@ void drawMosaic(QPainter &painter, const std::vector<mosaicgeometry::Panel> &pan
             painter.drawRect(QRect(box.topLeft() + QPoint(1, 1), box.bottomRight() - QPoint(1, 1)));
             painter.restore();
         } else {
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.drawPolygon(panel.corners);
+            for (int i = 0; i < 4; ++i)
+                turnedSides.emplace_back(panel.corners[i], panel.corners[(i + 1) % 4]);
         }
+    }
+    if (!turnedSides.empty()) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawLines(turnedSides.data(), int(turnedSides.size()));
     }
     if (panels.size() > 1) {
         for (const mosaicgeometry::Panel &panel : panels) {

@@ -11,7 +11,7 @@
 // Draws the camera frames over the picture, in the frame's red with its
 // 2-pixel pen. A frame whose sides run along the screen's axes is drawn on
 // whole pixels exactly as the single frame of the picture area is; a turned
-// frame is drawn smoothed. With more than one panel each carries its
+// frame is drawn with the same pen, not smoothed either. With more than one panel each carries its
 // number at its centre. The painter's coordinates are the plane the panels
 // were laid out on.
 namespace mosaicpainter {
