@@ -1,6 +1,7 @@
 #include "framingplan.h"
 
 #include "korvaneerror.h"
+#include "numbertext.h"
 #include "savefile.h"
 #include "sexagesimal.h"
 
@@ -48,6 +49,15 @@ const QHash<QString, QStringList> &sectionKeys()
     return keys;
 }
 
+// Decimals the file keeps: positions to a few milli-arc-seconds, sizes to
+// well below a pixel.
+constexpr int SkyDecimals = 6;
+constexpr int ScaleDecimals = 6;
+constexpr int PixelDecimals = 3;
+constexpr int OverlapDecimals = 1;
+constexpr int FovDecimals = 4;
+constexpr int OpticsDecimals = 2;
+
 // Longest texts a plan holds: a target or sensor name is a line of a form.
 constexpr qsizetype LongestName = 200;
 // A frame can be dragged off the picture without limit; a centre further
@@ -72,8 +82,19 @@ QString oneLine(const QString &text)
 
 QString decimal(double value, int decimals)
 {
-    // QString::number writes with a point whatever the locale.
-    return QString::number(value, 'f', decimals);
+    // Rounded as the reader rounds; QString::number writes with a point
+    // whatever the locale.
+    return QString::number(numbertext::roundToDecimals(value, decimals), 'f', decimals);
+}
+
+// 0 <= ra < 360 as written: a centre typed as 24 h, or one that rounds up
+// to a whole turn, is 0.
+double rightAscension(double raDeg)
+{
+    double ra = numbertext::roundToDecimals(std::fmod(raDeg, 360), SkyDecimals);
+    if (ra < 0)
+        ra = numbertext::roundToDecimals(ra + 360, SkyDecimals);
+    return ra >= 360 ? 0 : ra;
 }
 
 struct Value
@@ -110,14 +131,16 @@ public:
         return v.text;
     }
 
-    double number(const QString &section, const QString &key, double lowest, double highest,
+    // Read to the decimals the file is written with, so that what is read
+    // is written back unchanged and reads again.
+    double number(const QString &section, const QString &key, int decimals, double lowest, double highest,
                   bool lowestIncluded = true, bool highestIncluded = true) const
     {
         static const QRegularExpression form(QStringLiteral("^-?[0-9]{1,12}(\\.[0-9]{1,12})?$"));
         const Value v = value(section, key);
         if (!form.match(v.text).hasMatch())
-            fail(v.line, QStringLiteral("%1 \"%2\" is not a number").arg(key, v.text));
-        const double n = v.text.toDouble();
+            fail(v.line, QStringLiteral("%1 \"%2\" is not a number").arg(key, v.text.left(40)));
+        const double n = numbertext::roundToDecimals(v.text.toDouble(), decimals);
         const bool tooLow = lowestIncluded ? n < lowest : n <= lowest;
         const bool tooHigh = highestIncluded ? n > highest : n >= highest;
         if (tooLow || tooHigh)
@@ -296,9 +319,9 @@ QByteArray planText(const FramingPlan &plan)
     entry("Source", pictureSourceName(plan.source));
     entry("Request", oneLine(plan.request));
     entry("SkyCoordinates", yesNo(plan.hasSkyCoordinates));
-    entry("CentreRA", decimal(plan.centreRaDeg, 6));
-    entry("CentreDec", decimal(plan.centreDecDeg, 6));
-    entry("Scale", decimal(plan.scaleArcsecPerPixel, 6));
+    entry("CentreRA", decimal(rightAscension(plan.centreRaDeg), SkyDecimals));
+    entry("CentreDec", decimal(plan.centreDecDeg, SkyDecimals));
+    entry("Scale", decimal(plan.scaleArcsecPerPixel, ScaleDecimals));
     entry("Width", QString::number(plan.pixelWidth));
     entry("Height", QString::number(plan.pixelHeight));
     line(QStringLiteral("[Framing]"));
@@ -306,16 +329,16 @@ QByteArray planText(const FramingPlan &plan)
     entry("Rotated", yesNo(plan.rotated));
     entry("PanelsAcross", QString::number(plan.layout.across));
     entry("PanelsDown", QString::number(plan.layout.down));
-    entry("Overlap", decimal(plan.layout.overlapPercent, 1));
-    entry("CentreX", decimal(plan.mosaicCentre.x(), 3));
-    entry("CentreY", decimal(plan.mosaicCentre.y(), 3));
+    entry("Overlap", decimal(plan.layout.overlapPercent, OverlapDecimals));
+    entry("CentreX", decimal(plan.mosaicCentre.x(), PixelDecimals));
+    entry("CentreY", decimal(plan.mosaicCentre.y(), PixelDecimals));
     line(QStringLiteral("[Camera]"));
     entry("Sensor", oneLine(plan.sensor));
-    entry("FovX", decimal(plan.fovXArcmin, 4));
-    entry("FovY", decimal(plan.fovYArcmin, 4));
+    entry("FovX", decimal(plan.fovXArcmin, FovDecimals));
+    entry("FovY", decimal(plan.fovYArcmin, FovDecimals));
     entry("Binning", QString::number(plan.binning));
-    entry("FocalLength", decimal(plan.focalLengthMm, 2));
-    entry("Aperture", decimal(plan.apertureMm, 2));
+    entry("FocalLength", decimal(plan.focalLengthMm, OpticsDecimals));
+    entry("Aperture", decimal(plan.apertureMm, OpticsDecimals));
     line(QStringLiteral("[Panels]"));
     entry("Positions", !plan.hasSkyCoordinates ? QStringLiteral("none")
                        : plan.panels.approximate ? QStringLiteral("approximate")
@@ -358,9 +381,9 @@ FramingPlan parsePlan(const QByteArray &text, const Settings &settings)
     if (plan.hasSkyCoordinates && skyAccuracy(plan.source) == SkyAccuracy::None)
         fail(reader.value(picture, QStringLiteral("SkyCoordinates")).line,
              QStringLiteral("pictures from %1 have no sky coordinates").arg(source.text));
-    plan.centreRaDeg = reader.number(picture, QStringLiteral("CentreRA"), 0, 360, true, false);
-    plan.centreDecDeg = reader.number(picture, QStringLiteral("CentreDec"), -90, 90);
-    plan.scaleArcsecPerPixel = reader.number(picture, QStringLiteral("Scale"), 0, 36000, false, true);
+    plan.centreRaDeg = reader.number(picture, QStringLiteral("CentreRA"), SkyDecimals, 0, 360, true, false);
+    plan.centreDecDeg = reader.number(picture, QStringLiteral("CentreDec"), SkyDecimals, -90, 90);
+    plan.scaleArcsecPerPixel = reader.number(picture, QStringLiteral("Scale"), ScaleDecimals, 0, 36000, false, true);
     plan.pixelWidth = reader.integer(picture, QStringLiteral("Width"), 1, 65535);
     plan.pixelHeight = reader.integer(picture, QStringLiteral("Height"), 1, 65535);
 
@@ -374,17 +397,17 @@ FramingPlan parsePlan(const QByteArray &text, const Settings &settings)
                                         mosaicgeometry::MaxPanels);
     plan.layout.down = reader.integer(framing, QStringLiteral("PanelsDown"), mosaicgeometry::MinPanels,
                                       mosaicgeometry::MaxPanels);
-    plan.layout.overlapPercent = reader.number(framing, QStringLiteral("Overlap"), mosaicgeometry::MinOverlapPercent,
+    plan.layout.overlapPercent = reader.number(framing, QStringLiteral("Overlap"), OverlapDecimals, mosaicgeometry::MinOverlapPercent,
                                                mosaicgeometry::MaxOverlapPercent);
-    plan.mosaicCentre = QPointF(reader.number(framing, QStringLiteral("CentreX"), -FarthestCentre, FarthestCentre),
-                                reader.number(framing, QStringLiteral("CentreY"), -FarthestCentre, FarthestCentre));
+    plan.mosaicCentre = QPointF(reader.number(framing, QStringLiteral("CentreX"), PixelDecimals, -FarthestCentre, FarthestCentre),
+                                reader.number(framing, QStringLiteral("CentreY"), PixelDecimals, -FarthestCentre, FarthestCentre));
 
     plan.sensor = reader.text(camera, QStringLiteral("Sensor"), LongestName);
-    plan.fovXArcmin = reader.number(camera, QStringLiteral("FovX"), 0, 21600, false, true);
-    plan.fovYArcmin = reader.number(camera, QStringLiteral("FovY"), 0, 21600, false, true);
+    plan.fovXArcmin = reader.number(camera, QStringLiteral("FovX"), FovDecimals, 0, 21600, false, true);
+    plan.fovYArcmin = reader.number(camera, QStringLiteral("FovY"), FovDecimals, 0, 21600, false, true);
     plan.binning = reader.integer(camera, QStringLiteral("Binning"), 1, 4);
-    plan.focalLengthMm = reader.number(camera, QStringLiteral("FocalLength"), 1, 40000);
-    plan.apertureMm = reader.number(camera, QStringLiteral("Aperture"), 1, 2000);
+    plan.focalLengthMm = reader.number(camera, QStringLiteral("FocalLength"), OpticsDecimals, 1, 40000);
+    plan.apertureMm = reader.number(camera, QStringLiteral("Aperture"), OpticsDecimals, 1, 2000);
 
     plan.panels = readPanels(reader, plan);
     return plan;

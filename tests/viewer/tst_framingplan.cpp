@@ -76,6 +76,7 @@ private slots:
     void roundTrip();
     void catalogueAndSkyMapPlans();
     void textsStayOnTheirLine();
+    void numbersAreReadAsTheyAreWritten();
     void everyCutShortFileIsRefused();
     void badPlansAreRefused_data();
     void badPlansAreRefused();
@@ -131,6 +132,27 @@ void TestFramingPlan::textsStayOnTheirLine()
     const FramingPlan back = parsePlan(planText(plan), Settings());
     QCOMPARE(back.targetName, QStringLiteral("M 42 [End]  Sensor=evil x"));
     QCOMPARE(back.sensor, QStringLiteral("TC-211"));
+}
+
+void TestFramingPlan::numbersAreReadAsTheyAreWritten()
+{
+    // A centre typed as 24 h is written as 0 h, so the file reads back.
+    FramingPlan plan = surveyPlan();
+    plan.centreRaDeg = 360;
+    plan.scaleArcsecPerPixel = 2.00000049;
+    const FramingPlan back = parsePlan(planText(plan), Settings());
+    QCOMPARE(back.centreRaDeg, 0.0);
+    QCOMPARE(back.scaleArcsecPerPixel, 2.0);
+    // Read to the file's decimals: a value that would round to 360, or to
+    // a scale of 0, is refused rather than written back unreadable.
+    const QByteArray good = planText(surveyPlan());
+    QVERIFY_THROWS_EXCEPTION(KorvaneError, parsePlan(replaced(good, "CentreRA=83.625000", "CentreRA=359.9999999"),
+                                                     Settings()));
+    QVERIFY_THROWS_EXCEPTION(KorvaneError, parsePlan(replaced(good, "Scale=2.000000", "Scale=0.0000001"),
+                                                     Settings()));
+    const FramingPlan fine = parsePlan(replaced(good, "CentreX=912.250", "CentreX=912.2504999"), Settings());
+    QCOMPARE(fine.mosaicCentre.x(), 912.25);
+    QCOMPARE(parsePlan(planText(fine), Settings()), fine);
 }
 
 void TestFramingPlan::everyCutShortFileIsRefused()
