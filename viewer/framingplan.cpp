@@ -123,12 +123,13 @@ public:
         return *found;
     }
 
+    // A text as the writer would write it: control characters as blanks.
     QString text(const QString &section, const QString &key, qsizetype longest) const
     {
         const Value v = value(section, key);
         if (v.text.size() > longest)
             fail(v.line, QStringLiteral("%1 is longer than %2 characters").arg(key).arg(longest));
-        return v.text;
+        return oneLine(v.text);
     }
 
     // Read to the decimals the file is written with, so that what is read

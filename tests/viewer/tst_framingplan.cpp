@@ -132,6 +132,10 @@ void TestFramingPlan::textsStayOnTheirLine()
     const FramingPlan back = parsePlan(planText(plan), Settings());
     QCOMPARE(back.targetName, QStringLiteral("M 42 [End]  Sensor=evil x"));
     QCOMPARE(back.sensor, QStringLiteral("TC-211"));
+    // Read, control characters are blanks as well, so the plan writes back
+    // as it was read.
+    const QByteArray withNul = QByteArray(planText(surveyPlan())).replace("Sensor=TC-211", QByteArray("Sensor=TC-211\0\0x", 16));
+    QCOMPARE(parsePlan(withNul, Settings()).sensor, QStringLiteral("TC-211  x"));
 }
 
 void TestFramingPlan::numbersAreReadAsTheyAreWritten()
