@@ -83,6 +83,7 @@ private slots:
     void hostComesFromTheSettings();
     void readPlanNamesTheFile();
     void oversizedFileIsNotRead();
+    void documentedExampleReads();
 };
 
 void TestFramingPlan::roundTrip()
@@ -328,6 +329,19 @@ void TestFramingPlan::oversizedFileIsNotRead()
     big.write(QByteArray("# ") + QByteArray(LargestPlanBytes, 'x') + "\n" + planText(surveyPlan()));
     big.close();
     QVERIFY_THROWS_EXCEPTION(KorvaneError, readPlan(big.fileName(), Settings()));
+}
+
+void TestFramingPlan::documentedExampleReads()
+{
+    // The example of the format's description is a plan as written.
+    QFile doc(QStringLiteral(KORVANE_SOURCE_DIR "/docs/framing-plan.md"));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QByteArray text = doc.readAll();
+    const qsizetype start = text.indexOf("```\n") + 4;
+    const QByteArray example = text.mid(start, text.indexOf("```\n", start) - start);
+    const FramingPlan plan = parsePlan(example, Settings());
+    QCOMPARE(plan.layout, (mosaicgeometry::MosaicLayout{30, 3, 2, 20}));
+    QCOMPARE(planText(plan), example);
 }
 
 QTEST_GUILESS_MAIN(TestFramingPlan)
