@@ -90,8 +90,9 @@ struct Timing
     double mosaic = 0;
 };
 
-// Rounds of `redraws` redraws, single frame and mosaic alternating, each
-// round's mean per redraw; the medians of the rounds.
+// Rounds of `redraws` redraws each of the single frame and the mosaic, in
+// alternating blocks of ten so that a change of the machine's load falls
+// on both; each round's mean per redraw, and the medians of the rounds.
 Timing measure(int rounds, int redraws, const std::function<void(int)> &single,
                const std::function<void(int)> &mosaic)
 {
@@ -101,14 +102,21 @@ Timing measure(int rounds, int redraws, const std::function<void(int)> &single,
     single(0);
     mosaic(0); // warm-up: caches, laid-out numbers
     for (int round = 0; round < rounds; ++round) {
-        timer.start();
-        for (int i = 0; i < redraws; ++i)
-            single(i);
-        singles.push_back(timer.nsecsElapsed() / 1e6 / redraws);
-        timer.start();
-        for (int i = 0; i < redraws; ++i)
-            mosaic(i);
-        mosaics.push_back(timer.nsecsElapsed() / 1e6 / redraws);
+        qint64 singleNs = 0;
+        qint64 mosaicNs = 0;
+        for (int block = 0; block < redraws; block += 10) {
+            const int end = std::min(redraws, block + 10);
+            timer.start();
+            for (int i = block; i < end; ++i)
+                single(i);
+            singleNs += timer.nsecsElapsed();
+            timer.start();
+            for (int i = block; i < end; ++i)
+                mosaic(i);
+            mosaicNs += timer.nsecsElapsed();
+        }
+        singles.push_back(singleNs / 1e6 / redraws);
+        mosaics.push_back(mosaicNs / 1e6 / redraws);
     }
     return {median(singles), median(mosaics)};
 }
@@ -121,7 +129,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int redraws = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    const int rounds = 7;
+    const int rounds = 15;
 
     // A 10 x 10 plan on a one-degree survey picture: panels of 5.4 x 3.6
     // arc-minutes (a small sensor behind a long focal length), 20 % overlap,
@@ -135,6 +143,10 @@ int main(int argc, char *argv[])
     const QImage picture = skyPicture();
     QImage view(ViewSize, QImage::Format_ARGB32_Premultiplied);
     QImage layer(ViewSize, QImage::Format_ARGB32_Premultiplied);
+    // Touched now, so the peak below is what drawing adds, not the pages of
+    // the two images coming in.
+    view.fill(Qt::black);
+    layer.fill(Qt::transparent);
 
     const auto mosaicAt = [&](QPainter &painter, int step) {
         const QPointF centre = mosaicCentre + dragOffset(step);
