@@ -120,3 +120,13 @@ QPointF pictureToDisplayed(QPointF picturePoint, QSize picture, QSize displayed)
     return QPointF(picturePoint.x() * displayed.width() / picture.width(),
                    picturePoint.y() * displayed.height() / picture.height());
 }
+
+std::optional<skyposition::SkyPoint> projectedPointerSky(const CurrentImageData &image, QSize displayed,
+                                                         QPointF pointer, TanProjection::Accuracy accuracy)
+{
+    const std::optional<TanProjection> projection = TanProjection::forImage(image, accuracy);
+    if (!projection || displayed.width() <= 0 || displayed.height() <= 0)
+        return std::nullopt;
+    return projection->pixelToSky(
+        displayedToPicture(pointer, QSize(image.PixelWidth, image.PixelHeight), displayed));
+}

@@ -195,10 +195,20 @@ void TestSkyProjection::displayedAndPicturePoints()
     image.FovWidthDeg = image.FovHeightDeg = 1;
     const QPointF pointer(369, 369);
     const skyposition::SkyPoint flat = *skyposition::pointerSky(image, QSize(738, 738), pointer);
-    const skyposition::SkyPoint exact
-        = *TanProjection::forImage(image)->pixelToSky(displayedToPicture(pointer, QSize(1800, 1800), QSize(738, 738)));
+    const skyposition::SkyPoint exact = *projectedPointerSky(image, QSize(738, 738), pointer);
     QCOMPARE(exact.raDeg, flat.raDeg);
     QCOMPARE(exact.decDeg, flat.decDeg);
+    // At the picture's corner they part: the flat mapping's right ascension
+    // keeps the centre's cosine; the projection agrees with wcslib.
+    WcsReference wcs(83.625, 22.017, 2, QSizeF(1800, 1800));
+    const auto [wRa, wDec] = wcs.sky(QPointF(0, 0));
+    const skyposition::SkyPoint corner = *projectedPointerSky(image, QSize(738, 738), QPointF(0, 0));
+    QVERIFY(separationArcsec(corner.raDeg, corner.decDeg, wRa, wDec) < 0.1);
+    const skyposition::SkyPoint flatCorner = *skyposition::pointerSky(image, QSize(738, 738), QPointF(0, 0));
+    QVERIFY(separationArcsec(flatCorner.raDeg, flatCorner.decDeg, wRa, wDec) > 1);
+    QVERIFY(!projectedPointerSky(image, QSize(0, 738), pointer));
+    image.HasSkyCoordinates = false;
+    QVERIFY(!projectedPointerSky(image, QSize(738, 738), pointer));
 }
 
 void TestSkyProjection::raText_data()
