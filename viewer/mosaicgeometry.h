@@ -73,8 +73,8 @@ QPolygonF outline(const MosaicLayout &layout, QSizeF panelSize, QPointF centre);
 // The sky field the whole mosaic covers, in arc-minutes along its own axes.
 overlaygeometry::FrameSides mosaicField(const MosaicLayout &layout, const overlaygeometry::FrameSides &panel);
 
-// The size text of the frame for the whole mosaic: the Part's text of the
-// field it covers ("30.0x20.0 (')"); one panel gives the frame's own text.
+// The size text of the frame for the whole mosaic: the single frame's text
+// for the field it covers ("30.0x20.0 (')"); one panel gives the frame's own text.
 QString mosaicSizeText(const MosaicLayout &layout, const overlaygeometry::FrameSides &panel,
                        const QLocale &locale = QLocale());
 
@@ -82,12 +82,12 @@ QString mosaicSizeText(const MosaicLayout &layout, const overlaygeometry::FrameS
 // "Rotate Camera" counted as the quarter turn towards east it shows.
 double cameraAngleDeg(const MosaicLayout &layout, bool rotated);
 
-// "Center FOV": the centre that puts the frame where the Part's centring
-// puts its top-left, so one unturned panel lies exactly on the Part's
-// rectangle; a mosaic is centred the same way about its own middle.
+// "Center FOV": the centre that puts the frame where the single frame's
+// centring puts its top-left, so one unturned panel lies exactly on the
+// picture area's rectangle; a mosaic is centred the same way about its own middle.
 QPointF centredMosaic(QSize box, QSize frame);
 
-// The mosaic centre of the Part's rectangle at `topLeft` with the frame's
+// The mosaic centre of the single frame's rectangle at `topLeft` with the frame's
 // size (the frame is dragged by its top-left).
 QPointF frameCentre(QPoint topLeft, QSize frame);
 

@@ -63,7 +63,7 @@ QPointF displayedToPicture(QPointF displayedPoint, QSize picture, QSize displaye
 QPointF pictureToDisplayed(QPointF picturePoint, QSize picture, QSize displayed);
 
 // The true sky position under a point of the picture control (the pointer
-// read-out's projected choice beside the Part's flat mapping): nullopt
+// read-out's projected choice beside its flat mapping): nullopt
 // without sky coordinates, scale or pixels, or with a control of no size.
 std::optional<skyposition::SkyPoint> projectedPointerSky(const CurrentImageData &image, QSize displayed,
                                                          QPointF pointer,

@@ -59,7 +59,7 @@ void drawPicture(QPainter &painter, const QImage &picture)
 }
 
 // The picture area's frame as its paint box draws it, at its dragged place.
-void drawPartsFrame(QPainter &painter, QPoint topLeft, QSize frame)
+void drawSingleFrame(QPainter &painter, QPoint topLeft, QSize frame)
 {
     painter.save();
     painter.translate(topLeft);
@@ -165,7 +165,7 @@ int main(int argc, char *argv[])
         [&](int step) {
             layer.fill(Qt::transparent);
             QPainter painter(&layer);
-            drawPartsFrame(painter, frameTopLeft + dragOffset(step), frame);
+            drawSingleFrame(painter, frameTopLeft + dragOffset(step), frame);
         },
         [&](int step) {
             layer.fill(Qt::transparent);
@@ -177,7 +177,7 @@ int main(int argc, char *argv[])
         [&](int step) {
             QPainter painter(&view);
             drawPicture(painter, picture);
-            drawPartsFrame(painter, frameTopLeft + dragOffset(step), frame);
+            drawSingleFrame(painter, frameTopLeft + dragOffset(step), frame);
         },
         [&](int step) {
             QPainter painter(&view);

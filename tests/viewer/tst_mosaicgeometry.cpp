@@ -1,5 +1,5 @@
 // The camera frame at any angle and mosaics of it: properties every layout
-// must have, the Part's rectangle at the defaults, the rotation handle.
+// must have, the picture area's frame at the defaults, the rotation handle.
 
 #include "mosaicgeometry.h"
 #include "mosaicpainter.h"
@@ -58,8 +58,8 @@ class TestMosaicGeometry : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
-    void onePanelAtAngleZeroIsThePartsRectangle_data();
-    void onePanelAtAngleZeroIsThePartsRectangle();
+    void onePanelAtAngleZeroIsTheSingleFrame_data();
+    void onePanelAtAngleZeroIsTheSingleFrame();
     void layoutProperties_data();
     void layoutProperties();
     void positiveAngleTurnsTowardsEast_data();
@@ -75,7 +75,7 @@ private slots:
     void draggingTheHandle();
 };
 
-void TestMosaicGeometry::onePanelAtAngleZeroIsThePartsRectangle_data()
+void TestMosaicGeometry::onePanelAtAngleZeroIsTheSingleFrame_data()
 {
     QTest::addColumn<double>("fovX");
     QTest::addColumn<double>("fovY");
@@ -85,7 +85,7 @@ void TestMosaicGeometry::onePanelAtAngleZeroIsThePartsRectangle_data()
     QTest::addColumn<QSize>("displayed");
     QTest::addColumn<QSize>("box");
 
-    QTest::newRow("Part's example: 369 x 246 at (184, 248)")
+    QTest::newRow("30 x 20 arcmin on 1800 px at 2\"/px: 369 x 246 at (184, 248)")
         << 30.0 << 20.0 << false << 2.0 << QSize(1800, 1800) << QSize(738, 738) << QSize(738, 742);
     QTest::newRow("rotated: 246 x 369") << 30.0 << 20.0 << true << 2.0 << QSize(1800, 1800) << QSize(738, 738)
                                         << QSize(738, 742);
@@ -97,7 +97,7 @@ void TestMosaicGeometry::onePanelAtAngleZeroIsThePartsRectangle_data()
                                                          << QSize(1024, 1024) << QSize(738, 738) << QSize(738, 742);
 }
 
-void TestMosaicGeometry::onePanelAtAngleZeroIsThePartsRectangle()
+void TestMosaicGeometry::onePanelAtAngleZeroIsTheSingleFrame()
 {
     QFETCH(double, fovX);
     QFETCH(double, fovY);
@@ -110,37 +110,37 @@ void TestMosaicGeometry::onePanelAtAngleZeroIsThePartsRectangle()
     const overlaygeometry::FrameSides sides = overlaygeometry::frameSides({fovX, fovY}, rotated);
     const std::optional<QSize> frame = overlaygeometry::frameSize(sides, scale, picture, displayed);
     QVERIFY(frame);
-    const QRect partsRectangle(overlaygeometry::centredFrame(box, frame), *frame);
+    const QRect frameRectangle(overlaygeometry::centredFrame(box, frame), *frame);
 
     const MosaicLayout defaults;
     const std::vector<Panel> centred = panels(defaults, QSizeF(*frame), centredMosaic(box, *frame));
     QCOMPARE(int(centred.size()), 1);
     // Corner for corner, exactly: the paint box's rectangle spans left to
     // left + width.
-    const QPolygonF expected{QPointF(partsRectangle.left(), partsRectangle.top()),
-                             QPointF(partsRectangle.left() + frame->width(), partsRectangle.top()),
-                             QPointF(partsRectangle.left() + frame->width(), partsRectangle.top() + frame->height()),
-                             QPointF(partsRectangle.left(), partsRectangle.top() + frame->height())};
+    const QPolygonF expected{QPointF(frameRectangle.left(), frameRectangle.top()),
+                             QPointF(frameRectangle.left() + frame->width(), frameRectangle.top()),
+                             QPointF(frameRectangle.left() + frame->width(), frameRectangle.top() + frame->height()),
+                             QPointF(frameRectangle.left(), frameRectangle.top() + frame->height())};
     QCOMPARE(centred.front().corners, expected);
     QCOMPARE(outline(defaults, QSizeF(*frame), centredMosaic(box, *frame)), expected);
 
     // Dragged anywhere, the frame's top-left gives the same centre back.
-    const QPoint dragged = partsRectangle.topLeft() + QPoint(-217, 391);
+    const QPoint dragged = frameRectangle.topLeft() + QPoint(-217, 391);
     const std::vector<Panel> moved = panels(defaults, QSizeF(*frame), frameCentre(dragged, *frame));
     QCOMPARE(moved.front().corners.first(), QPointF(dragged));
     QCOMPARE(moved.front().corners.toPolygon().boundingRect().size(), *frame + QSize(1, 1));
 
-    // The size text is the Part's text.
+    // The size text is the single frame's text.
     QCOMPARE(mosaicSizeText(defaults, sides), overlaygeometry::frameSizeText(sides));
 
     // Drawn, pixel for pixel the picture area's frame: its paint box at the
     // rectangle, the 2-pixel red outline on the corners (1, 1) and (width,
     // height) of the box.
-    QImage part(box, QImage::Format_ARGB32_Premultiplied);
-    part.fill(Qt::transparent);
+    QImage paintBox(box, QImage::Format_ARGB32_Premultiplied);
+    paintBox.fill(Qt::transparent);
     {
-        QPainter painter(&part);
-        painter.translate(partsRectangle.topLeft());
+        QPainter painter(&paintBox);
+        painter.translate(frameRectangle.topLeft());
         painter.setClipRect(QRect(QPoint(0, 0), *frame));
         QPen pen(QColor(255, 0, 0));
         pen.setWidth(2);
@@ -154,7 +154,7 @@ void TestMosaicGeometry::onePanelAtAngleZeroIsThePartsRectangle()
         QPainter painter(&ours);
         mosaicpainter::drawMosaic(painter, centred);
     }
-    QVERIFY(part == ours);
+    QVERIFY(paintBox == ours);
 }
 
 void TestMosaicGeometry::layoutProperties_data()
@@ -301,7 +301,7 @@ void TestMosaicGeometry::fieldAndSizeText()
     QFETCH(double, angle);
     QFETCH(QString, text);
     QCOMPARE(mosaicSizeText({angle, across, down, overlap}, {30, 20}), text);
-    // Past 600 arc-minutes the Part's degree form, as for one frame.
+    // Past 600 arc-minutes the degree form, as for one frame.
     QCOMPARE(mosaicSizeText({0, 10, 10, 0}, {60, 40}), QStringLiteral("10.00x6.67 (°)"));
 }
 

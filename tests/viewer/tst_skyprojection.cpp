@@ -184,7 +184,7 @@ void TestSkyProjection::displayedAndPicturePoints()
     QCOMPARE(displayedToPicture(QPointF(738, 0), QSize(1024, 768), QSize(738, 554)), QPointF(1024, 0));
     QCOMPARE(pictureToDisplayed(QPointF(900, 900), QSize(1800, 1800), QSize(738, 738)), QPointF(369, 369));
     QCOMPARE(displayedToPicture(QPointF(5, 5), QSize(1800, 1800), QSize(0, 0)), QPointF());
-    // Near the picture centre the projection and the Part's flat mapping
+    // Near the picture centre the projection and the pointer's flat mapping
     // agree: both read the same sky under the control's middle.
     CurrentImageData image;
     image.HasSkyCoordinates = true;
