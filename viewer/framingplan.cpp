@@ -255,6 +255,15 @@ private:
     QList<std::pair<QString, Value>> m_panelRows;
 };
 
+// How exact the panel positions are follows from the picture's source.
+QString positionsWord(const FramingPlan &plan)
+{
+    if (!plan.hasSkyCoordinates)
+        return QStringLiteral("none");
+    return skyAccuracy(plan.source) == SkyAccuracy::Approximate ? QStringLiteral("approximate")
+                                                                 : QStringLiteral("exact");
+}
+
 panellist::PanelPosition panelRow(const QString &key, const Value &value)
 {
     const QStringList fields = value.text.split(QLatin1Char(','));
@@ -278,9 +287,7 @@ panellist::PanelList readPanels(const PlanReader &reader, const FramingPlan &pla
 {
     const Value positions = reader.value(QStringLiteral("Panels"), QStringLiteral("Positions"));
     panellist::PanelList list;
-    const QString expected = !plan.hasSkyCoordinates ? QStringLiteral("none")
-                             : skyAccuracy(plan.source) == SkyAccuracy::Approximate ? QStringLiteral("approximate")
-                                                                                     : QStringLiteral("exact");
+    const QString expected = positionsWord(plan);
     if (positions.text != expected)
         fail(positions.line, QStringLiteral("Positions \"%1\" does not fit the picture (expected %2)")
                                  .arg(positions.text.left(40), expected));
@@ -341,9 +348,7 @@ QByteArray planText(const FramingPlan &plan)
     entry("FocalLength", decimal(plan.focalLengthMm, OpticsDecimals));
     entry("Aperture", decimal(plan.apertureMm, OpticsDecimals));
     line(QStringLiteral("[Panels]"));
-    entry("Positions", !plan.hasSkyCoordinates ? QStringLiteral("none")
-                       : plan.panels.approximate ? QStringLiteral("approximate")
-                                                 : QStringLiteral("exact"));
+    entry("Positions", positionsWord(plan));
     if (plan.hasSkyCoordinates) {
         line(QStringLiteral("# panel=RA (J2000, hh:mm:ss.s),Dec (J2000, +dd:mm:ss),camera angle (degrees from north "
                             "through east)"));

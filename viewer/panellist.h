@@ -33,7 +33,9 @@ struct PanelList
 };
 
 // The panel list of a mosaic centred on `mosaicCentre` (picture
-// coordinates) over a picture of `scaleArcsecPerPixel`: the panel offsets
+// coordinates) over a picture of `scaleArcsecPerPixel`, for a frame of
+// `panelSides` (overlaygeometry::frameSides, so with "Rotate Camera"'s
+// exchange already made; `rotated` adds its quarter turn to the angles): the panel offsets
 // are laid out in the picture's pixels at that scale and each centre is
 // taken to the sky through `mapping`. Each panel's angle is the camera's
 // angle measured from north at that panel, which on a wide picture leans
