@@ -18,6 +18,8 @@ struct SkyPoint
 {
     double raDeg = 0;  // 0 to 360
     double decDeg = 0; // -90 to 90
+
+    bool operator==(const SkyPoint &) const = default;
 };
 
 // `pointer` in the picture control's coordinates, `displayed` its size.
