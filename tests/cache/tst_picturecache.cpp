@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -224,7 +225,8 @@ void TestPictureCache::clearEmptiesTheFolder()
     QCOMPARE(usage.entries, 3);
     QVERIFY(usage.bytes > 3 * 1024 * 1024);
     QCOMPARE(cachenote::summary(usage, cache.limitBytes(), "/home/ada/.cache/korvane"),
-             "The picture cache holds 3 pictures, 3.0 MB of its 500 MB limit, in /home/ada/.cache/korvane.");
+             QStringLiteral("The picture cache holds 3 pictures, %1 MB of its 500 MB limit, in /home/ada/.cache/korvane.")
+                 .arg(QLocale().toString(3.0, 'f', 1))); // sizes are shown in the user's locale
 
     QVERIFY(cache.clear());
     QCOMPARE(cache.usage().entries, 0);
