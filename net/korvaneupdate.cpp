@@ -131,7 +131,7 @@ void TKorvaneUpdate::FormActivate()
     Edit1->setText(runningVersionLine());
 
     QString text;
-    if (!DownloadText(updateServerUrl("v.txt"), text)) {
+    if (!DownloadText(updateServerUrl("v.txt"), text, BodyKind::VersionFile)) {
         Edit2->setText("Unable to connect to get New Version Info");
         Button1->setText("Internet Connection Fault");
         Button1->setEnabled(false);

@@ -35,7 +35,7 @@ std::optional<QByteArray> fileSha256(const QString &path)
 
 ArchiveCheck CheckReleaseArchive(const QString &digestUrl, const QString &archivePath)
 {
-    const QuietDownload reply = DownloadQuietly(digestUrl);
+    const QuietDownload reply = DownloadQuietly(digestUrl, BodyKind::ReleaseDigest);
     if (reply.transferred && reply.status == 404)
         return ArchiveCheck::Unpublished;
 

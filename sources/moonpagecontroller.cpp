@@ -54,7 +54,7 @@ void MoonPageController::Button6Click()
 void MoonPageController::LoadMoonImage(const QString &url, QString &text, bool &ok)
 {
     text.clear();
-    ok = DownloadText(url, text);
+    ok = DownloadText(url, text, BodyKind::MoonReply);
 
     const MoonPicture choice = ChooseMoonPicture(m_page.RadioButton1->isChecked(), m_page.CheckBox4->isChecked());
     MoonReply reply;

@@ -58,7 +58,7 @@ void SurveysPageController::Button1Click()
         QString fileParameters;
         if (SurveyNeedsFileTable(request.survey)) {
             QString table;
-            DownloadText(BuildPs1FileTableUrl(request), table);
+            DownloadText(BuildPs1FileTableUrl(request), table, BodyKind::Ps1FileTable);
             fileParameters = ExtractPs1FileParameters(table, request.dataSetPosition);
         }
         const QString url = BuildSurveyUrl(request, fileParameters);

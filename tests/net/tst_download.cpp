@@ -220,7 +220,7 @@ void TestDownload::text()
     ScriptedDialogs dialogs;
     QString result = QStringLiteral("stale");
 
-    QCOMPARE(DownloadText(server.url(path), result), ok);
+    QCOMPARE(DownloadText(server.url(path), result, BodyKind::MoonReply), ok);
 
     QCOMPARE(result, text);
     checkMessage(dialogs, message);
@@ -361,7 +361,7 @@ void TestDownload::cutTransferNeverSucceeds()
         const QImage before = picture;
         QString raised;
         switch (routine) {
-        case Routine::Text: ok = DownloadText(server.url("/cut"), text); break;
+        case Routine::Text: ok = DownloadText(server.url("/cut"), text, BodyKind::MoonReply); break;
         case Routine::File: ok = DownloadFile(server.url("/cut"), target); break;
         case Routine::FileInFolder: ok = DownloadFile(server.url("/cut"), dir.path(), "sensor.lst"); break;
         case Routine::Picture: ok = DownloadPicture(server.url("/cut"), picture); break;
@@ -441,20 +441,20 @@ void TestDownload::observerSeesEachDownloadAndCancels()
     } recorder;
     DownloadObserver *previous = installDownloadObserver(&recorder);
     const auto restore = qScopeGuard([previous] { installDownloadObserver(previous); });
-    const QByteArray body(300000, 'p');
+    const QByteArray body(200000, 'p');
     m_https.setBody("/observed", body);
     m_https.setRedirect("/observed-moved", 302, "/observed");
     ScriptedDialogs dialogs;
     QString text;
 
-    QVERIFY(DownloadText(m_https.url("/observed-moved"), text));
+    QVERIFY(DownloadText(m_https.url("/observed-moved"), text, BodyKind::MoonReply));
     QCOMPARE(recorder.events, QStringList({"started", "finished"}));
     QCOMPARE(recorder.lastReceived, qint64(body.size()));
     QCOMPARE(recorder.lastTotal, qint64(body.size()));
 
     m_http.setChunked("/observed-chunked", body);
     recorder.cancelOnProgress = true;
-    QVERIFY(!DownloadText(m_http.url("/observed-chunked"), text));
+    QVERIFY(!DownloadText(m_http.url("/observed-chunked"), text, BodyKind::MoonReply));
     QCOMPARE(recorder.events, QStringList({"started", "finished", "started", "finished"}));
     QCOMPARE(recorder.lastTotal, qint64(-1));
     QCOMPARE(dialogs.shown, QStringList{"message: Error downloading : Operation canceled"});
@@ -477,7 +477,7 @@ void TestDownload::onlyWebSchemesAreFetched()
     ScriptedDialogs dialogs;
     QString text = "stale";
 
-    QVERIFY(!DownloadText(m_http.url("/elsewhere"), text));
+    QVERIFY(!DownloadText(m_http.url("/elsewhere"), text, BodyKind::MoonReply));
     QCOMPARE(text, QString());
     checkMessage(dialogs, "Error downloading : *");
 
@@ -487,7 +487,7 @@ void TestDownload::onlyWebSchemesAreFetched()
     QCOMPARE(readFile(dir.filePath("v.txt")), QByteArray("old"));
 
     // Nor as the first address.
-    QVERIFY(!DownloadText(location, text));
+    QVERIFY(!DownloadText(location, text, BodyKind::MoonReply));
     QCOMPARE(text, QString());
 }
 
@@ -550,7 +550,7 @@ void TestDownload::serverThatNeverAnswersTimesOut()
     ScriptedDialogs dialogs;
     QString text;
 
-    QVERIFY(!DownloadText(m_https.url("/silent"), text));
+    QVERIFY(!DownloadText(m_https.url("/silent"), text, BodyKind::MoonReply));
 
     QCOMPARE(dialogs.shown, QStringList{"message: Error downloading : Operation timed out"});
     QCOMPARE(m_https.requestLines().last(), "GET /silent HTTP/1.1");

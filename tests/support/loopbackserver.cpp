@@ -1,5 +1,7 @@
 #include "loopbackserver.h"
 
+#include "curlget.h"
+
 #include <QFile>
 #include <QHostAddress>
 #include <QSslConfiguration>
@@ -154,6 +156,7 @@ void LoopbackServer::trustTestCertificate()
         savedDefault() = config;
     config.addCaCertificate(certificate());
     QSslConfiguration::setDefaultConfiguration(config);
+    CurlGet::setExtraCertificateAuthorities(readCertFile("loopback.crt"));
 }
 
 void LoopbackServer::untrustTestCertificate()
@@ -162,6 +165,7 @@ void LoopbackServer::untrustTestCertificate()
         QSslConfiguration::setDefaultConfiguration(*savedDefault());
         savedDefault().reset();
     }
+    CurlGet::setExtraCertificateAuthorities({});
 }
 
 void LoopbackServer::incomingConnection(qintptr socketDescriptor)

@@ -27,7 +27,8 @@ class QTcpSocket;
 //                                                 "GET /Korvane/v.txt HTTP/1.1"});
 //
 // Trusting the certificate (trustTestCertificate) changes the process-wide
-// default TLS configuration; untrustTestCertificate restores it.
+// default TLS configuration and makes the download routines trust it in
+// place of the system's authorities; untrustTestCertificate restores both.
 // A path with no script gets 404 Not Found.
 class LoopbackServer : public QTcpServer
 {
