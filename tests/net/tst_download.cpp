@@ -710,6 +710,26 @@ void TestDownload::picture_data()
     QTest::newRow("GIF is not a JPEG") << reply(200, "OK", TinyGif) << QSize(3, 2)
                                        << "Error loading image: *";
     QTest::newRow("empty body") << reply(200, "OK") << QSize(3, 2) << "Error loading image: *";
+    // A reply of the right length whose picture stops part-way: Qt's decoder
+    // would fill the rest with grey and call it a picture.
+    QImage noise(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x + 3 * y) % 256));
+    QByteArray whole;
+    {
+        QBuffer buffer(&whole);
+        buffer.open(QIODevice::WriteOnly);
+        noise.save(&buffer, "JPEG", 90);
+    }
+    QTest::newRow("JPEG cut in its picture data") << reply(200, "OK", whole.left(whole.size() * 3 / 10))
+                                                   << QSize(3, 2) << "Error loading image: The JPEG picture is cut short";
+    QTest::newRow("JPEG without its last byte") << reply(200, "OK", whole.chopped(1)) << QSize(3, 2)
+                                                << "Error loading image: The JPEG picture is cut short";
+    QTest::newRow("JPEG cut in its header") << reply(200, "OK", whole.left(100)) << QSize(3, 2)
+                                            << "Error loading image: The JPEG picture is cut short";
+    QTest::newRow("whole JPEG with bytes after its end") << reply(200, "OK", whole + QByteArray(100, '\0'))
+                                                         << QSize(300, 200) << "";
     QTest::newRow("404 with a JPEG body") << reply(404, "Not Found", jpegBytes(18, 12))
                                           << QSize(3, 2) << "Error: Not Found";
 }
