@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QEventLoop>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -40,6 +42,9 @@ private slots:
     void hostileReplies_data();
     void hostileReplies();
     void observerSeesEachDownloadAndCancels();
+    void observerRunningTheEventLoopNeverMakesACutBodyWhole();
+    void proxyVariables_data();
+    void proxyVariables();
     void onlyWebSchemesAreFetched_data();
     void onlyWebSchemesAreFetched();
     void fullDiskKeepsTheOldFile();
@@ -578,6 +583,87 @@ void TestDownload::observerSeesEachDownloadAndCancels()
     QCOMPARE(recorder.lastTotal, qint64(-1));
     QCOMPARE(dialogs.shown, QStringList{"message: Error downloading : Operation canceled"});
     QCOMPARE(text, QString());
+}
+
+// The progress dialog runs the event loop when it is told of progress; more
+// of the body, and the connection's end, arrive meanwhile. A body cut short
+// still fails.
+void TestDownload::observerRunningTheEventLoopNeverMakesACutBodyWhole()
+{
+    struct Spinner : DownloadObserver
+    {
+        int reports = 0;
+        void started(std::function<void()>) override {}
+        void progressed(qint64, qint64) override
+        {
+            if (++reports > 1)
+                return;
+            QEventLoop loop;
+            QTimer::singleShot(300, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        void finished() override {}
+    } spinner;
+    DownloadObserver *previous = installDownloadObserver(&spinner);
+    const auto restore = qScopeGuard([previous] { installDownloadObserver(previous); });
+    QByteArray body(4 * 1024 * 1024, 'r');
+    m_http.setChunked("/spun-chunked", body, true);
+    m_http.setDropMidBody("/spun-length", body, body.size() + 1);
+
+    for (const QString path : {"/spun-chunked", "/spun-length"}) {
+        ScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        writeFile(dir.filePath("sensor.lst"), "old");
+        spinner.reports = 0;
+        QVERIFY2(!DownloadFile(m_http.url(path), dir.filePath("sensor.lst")), qPrintable(path));
+        QVERIFY(spinner.reports >= 1);
+        checkMessage(dialogs, "Error downloading file: Connection closed before*");
+        QCOMPARE(readFile(dir.filePath("sensor.lst")), QByteArray("old"));
+    }
+}
+
+// The standard proxy variables: a request goes to the proxy named for its
+// scheme or for all, unless no_proxy names its host.
+void TestDownload::proxyVariables_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("noProxy");
+    QTest::addColumn<bool>("throughProxy");
+    QTest::newRow("http_proxy") << QByteArray("http_proxy") << QByteArray() << true;
+    QTest::newRow("all_proxy") << QByteArray("all_proxy") << QByteArray() << true;
+    QTest::newRow("no_proxy names the host") << QByteArray("all_proxy") << QByteArray("127.0.0.1") << false;
+    QTest::newRow("https_proxy is not for http") << QByteArray("https_proxy") << QByteArray() << false;
+}
+
+void TestDownload::proxyVariables()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, noProxy);
+    QFETCH(bool, throughProxy);
+    LoopbackServer proxy;
+    QVERIFY(proxy.start());
+    LoopbackServer origin;
+    QVERIFY(origin.start());
+    const QString url = origin.url("/Korvane/v.txt");
+    origin.setBody("/Korvane/v.txt", "direct");
+    proxy.setBody(url, "through the proxy");
+    const auto clear = [] {
+        for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "no_proxy"})
+            qunsetenv(name);
+    };
+    clear();
+    const auto restore = qScopeGuard(clear);
+    qputenv(variable.constData(), ("http://" + proxy.host()).toLatin1());
+    if (!noProxy.isEmpty())
+        qputenv("no_proxy", noProxy);
+    ScriptedDialogs dialogs;
+    QString text;
+
+    QVERIFY(DownloadText(url, text, BodyKind::VersionFile));
+
+    QCOMPARE(text, throughProxy ? QString("through the proxy") : QString("direct"));
+    QCOMPARE(proxy.requestLines(), throughProxy ? QStringList{"GET " + url + " HTTP/1.1"} : QStringList());
+    QCOMPARE(origin.requestLines(), throughProxy ? QStringList() : QStringList{"GET /Korvane/v.txt HTTP/1.1"});
 }
 
 // Only http and https are fetched: a redirect elsewhere fails like a broken
