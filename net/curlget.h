@@ -37,7 +37,7 @@ public:
     struct Limits
     {
         int idleMs = 60000;        // no byte received for this long
-        int deadlineMs = 900000;   // the whole transfer, body included
+        int deadlineMs = 3600000;  // the whole transfer, body included
         qint64 maxBodyBytes = -1;  // negative: no limit
         QString tooLargeText;      // the failure's text when a body passes it
     };

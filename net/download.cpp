@@ -20,7 +20,9 @@
 namespace {
 
 int g_timeoutMs = 60000;
-int g_deadlineMs = 15 * 60 * 1000;
+// Long enough for the release archive on a slow line; a trickle slower than
+// the lowest speed, or a body past its cap, ends long before.
+int g_deadlineMs = 60 * 60 * 1000;
 constexpr int MaxRedirects = 5;
 
 // The outcome of one GET. Either the transfer failed (network, TLS, time-out,

@@ -16,7 +16,7 @@
 // progress dialog with Cancel). Redirects are followed (at most 5, only to
 // http and https, never from HTTPS down to HTTP); a request fails after 60 s
 // without a byte, below 1 KB/s over the same 60 s, or past its deadline
-// (15 minutes); TLS certificates are checked; and a body cut short of its
+// (an hour); TLS certificates are checked; and a body cut short of its
 // Content-Length or of its last chunk is a failed transfer.
 
 // What a body held in memory is. Each kind has its own cap (bodyCap, listed
@@ -85,7 +85,7 @@ namespace download {
 qint64 bodyCap(BodyKind kind);
 
 // The idle time-out (no byte for this long; also the connection's time),
-// 60000 ms, and the whole transfer's deadline, 900000 ms; tests shorten them.
+// 60000 ms, and the whole transfer's deadline, 3600000 ms; tests shorten them.
 void setTimeoutMs(int milliseconds);
 int timeoutMs();
 void setDeadlineMs(int milliseconds);

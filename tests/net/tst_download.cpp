@@ -146,7 +146,7 @@ void TestDownload::cleanupTestCase()
 void TestDownload::init()
 {
     download::setTimeoutMs(60000);
-    download::setDeadlineMs(15 * 60 * 1000);
+    download::setDeadlineMs(60 * 60 * 1000);
 }
 
 // The status rule, redirects and the text decoding, over HTTPS.
