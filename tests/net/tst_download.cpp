@@ -52,6 +52,7 @@ private slots:
     void missingFolderSendsNoRequest();
     void serverThatNeverAnswersTimesOut();
     void untrustedCertificateIsAnOrdinaryError();
+    void certificateOfAnotherHostIsRefused();
     void picture_data();
     void picture();
     void gifPicture_data();
@@ -673,6 +674,7 @@ void TestDownload::onlyWebSchemesAreFetched_data()
     QTest::addColumn<QString>("location");
     QTest::newRow("file") << QUrl::fromLocalFile(QFINDTESTDATA("tst_download.cpp")).toString();
     QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/pub/v.txt");
+    QTest::newRow("data") << QStringLiteral("data:text/plain,0098%200037%2020%20Oct%202024");
 }
 
 void TestDownload::onlyWebSchemesAreFetched()
@@ -782,6 +784,23 @@ void TestDownload::untrustedCertificateIsAnOrdinaryError()
              qPrintable(dialogs.shown[0]));
     QCOMPARE(readFile(target), QByteArray("old"));
     QCOMPARE(server.requestLines(), QStringList());
+}
+
+// The test certificate names 127.0.0.1; the same server reached as
+// "localhost" must not be trusted with it.
+void TestDownload::certificateOfAnotherHostIsRefused()
+{
+    m_https.setBody("/Korvane/v.txt", "0098 0037 20 Oct 2024");
+    const QString url = QStringLiteral("https://localhost:%1/Korvane/v.txt").arg(m_https.port());
+    ScriptedDialogs dialogs;
+    QString text = "stale";
+
+    QVERIFY(!DownloadText(url, text, BodyKind::VersionFile));
+
+    QCOMPARE(text, QString());
+    QCOMPARE(dialogs.shown.size(), 1);
+    QVERIFY2(dialogs.shown[0].startsWith("message: Error downloading : SSL handshake failed: "),
+             qPrintable(dialogs.shown[0]));
 }
 
 void TestDownload::picture_data()
