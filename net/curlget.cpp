@@ -1,13 +1,12 @@
 #include "curlget.h"
 
+#include "curllibrary.h"
+
 #include <QEventLoop>
 #include <QIODevice>
 #include <QSocketNotifier>
 
-#include <curl/curl.h>
-
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -23,10 +22,12 @@ QByteArray &extraAuthorities()
     return pem;
 }
 
-void initialiseCurlOnce()
+// Set by the first run(); every call into libcurl comes after it.
+const CurlLibrary *g_curl = nullptr;
+
+const CurlLibrary &curl()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return *g_curl;
 }
 
 bool isRedirectStatus(int status)
@@ -59,9 +60,9 @@ CurlGet::~CurlGet()
 {
     finish();
     if (m_easy)
-        curl_easy_cleanup(easyOf(m_easy));
+        curl().easy_cleanup(easyOf(m_easy));
     if (m_multi)
-        curl_multi_cleanup(multiOf(m_multi));
+        curl().multi_cleanup(multiOf(m_multi));
 }
 
 void CurlGet::setExtraCertificateAuthorities(const QByteArray &pem)
@@ -71,9 +72,14 @@ void CurlGet::setExtraCertificateAuthorities(const QByteArray &pem)
 
 CurlGet::Result CurlGet::run()
 {
-    initialiseCurlOnce();
-    CURL *easy = curl_easy_init();
-    CURLM *multi = curl_multi_init();
+    QString problem;
+    g_curl = curlLibrary(problem);
+    if (!g_curl) {
+        fail(QStringLiteral("The network library could not be loaded: ") + problem);
+        return m_result;
+    }
+    CURL *easy = curl().easy_init();
+    CURLM *multi = curl().multi_init();
     m_easy = easy;
     m_multi = multi;
     if (!easy || !multi) {
@@ -82,48 +88,48 @@ CurlGet::Result CurlGet::run()
     }
 
     const QByteArray url = m_url.adjusted(QUrl::RemoveFragment).toEncoded();
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl().easy_setopt(easy, CURLOPT_URL, url.constData());
     // The web's two schemes only; redirects come back to the caller, which
     // decides where they may lead.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     // HTTP/1.1: its status line carries the reason phrase the user is shown.
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, BlockBytes);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlGet::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlGet::onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl().easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0");
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    curl().easy_setopt(easy, CURLOPT_BUFFERSIZE, BlockBytes);
+    curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlGet::onHeader);
+    curl().easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlGet::onBody);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, this);
     // Time: connecting, the whole transfer, and a floor under its speed.
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_limits.idleMs));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(m_limits.deadlineMs));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, LowSpeedBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(qMax(1, (m_limits.idleMs + 999) / 1000)));
+    curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_limits.idleMs));
+    curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(m_limits.deadlineMs));
+    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, LowSpeedBytesPerSecond);
+    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(qMax(1, (m_limits.idleMs + 999) / 1000)));
     if (m_limits.maxBodyBytes >= 0)
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_limits.maxBodyBytes));
+        curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_limits.maxBodyBytes));
     // Certificates and host names are checked (libcurl's default, stated);
     // proxies come from http_proxy, https_proxy, all_proxy and no_proxy,
     // with whatever authentication the proxy asks for.
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().easy_setopt(easy, CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
     if (!extraAuthorities().isEmpty()) {
         curl_blob blob{extraAuthorities().data(), size_t(extraAuthorities().size()), CURL_BLOB_COPY};
-        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        curl().easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
     }
 
-    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &CurlGet::onSocket);
-    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &CurlGet::onTimer);
-    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    curl().multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &CurlGet::onSocket);
+    curl().multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+    curl().multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &CurlGet::onTimer);
+    curl().multi_setopt(multi, CURLMOPT_TIMERDATA, this);
 
     QEventLoop loop;
     m_quit = [&loop] { loop.quit(); };
     m_idle.start(m_limits.idleMs);
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+    if (curl().multi_add_handle(multi, easy) != CURLM_OK)
         fail(QStringLiteral("The network library could not start"));
     if (!m_ended)
         loop.exec();
@@ -191,7 +197,7 @@ size_t CurlGet::header(const char *data, size_t size)
         return 0;
     }
     curl_off_t length = -1;
-    if (curl_easy_getinfo(easyOf(m_easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+    if (curl().easy_getinfo(easyOf(m_easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
         m_total = length;
     if (m_limits.maxBodyBytes >= 0 && m_total > m_limits.maxBodyBytes) {
         m_stoppedBecause = m_limits.tooLargeText;
@@ -248,7 +254,7 @@ void CurlGet::act(int fd, int events)
     if (m_ended)
         return;
     int running = 0;
-    curl_multi_socket_action(multiOf(m_multi), curl_socket_t(fd), events, &running);
+    curl().multi_socket_action(multiOf(m_multi), curl_socket_t(fd), events, &running);
     collectResult();
     reportProgress();
 }
@@ -270,7 +276,7 @@ void CurlGet::reportProgress()
 void CurlGet::collectResult()
 {
     int queued = 0;
-    while (CURLMsg *message = curl_multi_info_read(multiOf(m_multi), &queued)) {
+    while (CURLMsg *message = curl().multi_info_read(multiOf(m_multi), &queued)) {
         if (message->msg != CURLMSG_DONE || m_ended)
             continue;
         const CURLcode code = message->data.result;
@@ -280,13 +286,13 @@ void CurlGet::collectResult()
             fail(m_stoppedBecause);
         } else if (code == CURLE_OK) {
             long status = 0;
-            curl_easy_getinfo(easyOf(m_easy), CURLINFO_RESPONSE_CODE, &status);
+            curl().easy_getinfo(easyOf(m_easy), CURLINFO_RESPONSE_CODE, &status);
             m_result.status = int(status);
             m_result.reason = m_head.status().reason;
             finish();
         } else {
             const QString detail = QString::fromUtf8(m_errorBuffer).trimmed();
-            const QString text = detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail;
+            const QString text = detail.isEmpty() ? QString::fromUtf8(curl().easy_strerror(code)) : detail;
             switch (code) {
             case CURLE_OPERATION_TIMEDOUT:
                 // A connection or transfer past its time; a transfer too slow keeps libcurl's word.
@@ -298,7 +304,7 @@ void CurlGet::collectResult()
                 break;
             case CURLE_COULDNT_CONNECT: {
                 long osError = 0;
-                curl_easy_getinfo(easyOf(m_easy), CURLINFO_OS_ERRNO, &osError);
+                curl().easy_getinfo(easyOf(m_easy), CURLINFO_OS_ERRNO, &osError);
                 fail(osError ? QString::fromLocal8Bit(std::strerror(int(osError))) : text);
                 break;
             }
@@ -347,7 +353,7 @@ void CurlGet::finish()
     // Never from inside a libcurl callback: finish() runs from the event
     // loop (a notifier, a timer, the observer's Cancel) after libcurl returned.
     if (m_multi && m_easy)
-        curl_multi_remove_handle(multiOf(m_multi), easyOf(m_easy));
+        curl().multi_remove_handle(multiOf(m_multi), easyOf(m_easy));
     for (auto it = m_watches.begin(); it != m_watches.end(); ++it) {
         for (QSocketNotifier *notifier : {it->read, it->write}) {
             if (notifier) {
