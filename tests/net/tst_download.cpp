@@ -566,20 +566,20 @@ void TestDownload::observerSeesEachDownloadAndCancels()
     } recorder;
     DownloadObserver *previous = installDownloadObserver(&recorder);
     const auto restore = qScopeGuard([previous] { installDownloadObserver(previous); });
-    const QByteArray body(200000, 'p');
+    const QByteArray body(300000, 'p');
     m_https.setBody("/observed", body);
     m_https.setRedirect("/observed-moved", 302, "/observed");
     ScriptedDialogs dialogs;
     QString text;
 
-    QVERIFY(DownloadText(m_https.url("/observed-moved"), text, BodyKind::MoonReply));
+    QVERIFY(DownloadText(m_https.url("/observed-moved"), text, BodyKind::Picture));
     QCOMPARE(recorder.events, QStringList({"started", "finished"}));
     QCOMPARE(recorder.lastReceived, qint64(body.size()));
     QCOMPARE(recorder.lastTotal, qint64(body.size()));
 
     m_http.setChunked("/observed-chunked", body);
     recorder.cancelOnProgress = true;
-    QVERIFY(!DownloadText(m_http.url("/observed-chunked"), text, BodyKind::MoonReply));
+    QVERIFY(!DownloadText(m_http.url("/observed-chunked"), text, BodyKind::Picture));
     QCOMPARE(recorder.events, QStringList({"started", "finished", "started", "finished"}));
     QCOMPARE(recorder.lastTotal, qint64(-1));
     QCOMPARE(dialogs.shown, QStringList{"message: Error downloading : Operation canceled"});
