@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "download.h"
 #include "korvaneerror.h"
+#include "picturebody.h"
 #include "savefile.h"
 #include "windows1252.h"
 
@@ -34,7 +35,7 @@ bool expired(const CacheEntry &entry, Freshness freshness, const QDateTime &now)
     return freshness == Freshness::RealTime && entry.fetched.secsTo(now) > RealTimeLifeSeconds;
 }
 
-Answer ask(PictureCache &cache, const QString &url, Freshness freshness)
+Answer ask(PictureCache &cache, const QString &url, BodyKind kind, Freshness freshness)
 {
     Answer answer;
     const std::optional<CacheEntry> entry = cache.find(url);
@@ -49,7 +50,7 @@ Answer ask(PictureCache &cache, const QString &url, Freshness freshness)
     if (entry && !expired(*entry, freshness, now))
         return fromEntry(false);
 
-    const QuietDownload download = DownloadQuietly(url);
+    const QuietDownload download = DownloadQuietly(url, kind);
     // The user's Cancel ends the request as asked: no copy, no "offline".
     const bool offline = !download.transferred && download.errorText != QLatin1String("Operation canceled");
     if (offline && entry)
@@ -77,28 +78,13 @@ QString transferMessage(const QString &prefix, const Answer &answer)
     return prefix + answer.errorText + (answer.offline ? QLatin1String(cachenote::OfflineNotCached) : QLatin1String());
 }
 
-// Strictly of the given format, as the download routines decode.
-QImage decode(const QByteArray &bytes, const char *format, QString &errorText)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    QImage image = reader.read();
-    if (image.isNull())
-        errorText = reader.errorString();
-    return image;
-}
-
 const QString PictureErrorPrefix = QStringLiteral("Error loading image: ");
 
 // DownloadPicture through the cache; `answer` tells a fetched picture from a cached one.
 bool fetchJpeg(PictureCache &cache, const QString &url, Freshness freshness, QImage &picture,
                Answer &answer)
 {
-    answer = ask(cache, url, freshness);
+    answer = ask(cache, url, BodyKind::Picture, freshness);
     if (answer.kind == Answer::Failed) {
         dialogs().message(transferMessage(PictureErrorPrefix, answer));
         return false;
@@ -108,7 +94,7 @@ bool fetchJpeg(PictureCache &cache, const QString &url, Freshness freshness, QIm
         return false;
     }
     QString errorText;
-    QImage image = decode(answer.body, "jpeg", errorText);
+    QImage image = decodePictureBody(answer.body, PictureBodyFormat::Jpeg, errorText);
     if (image.isNull()) {
         if (answer.kind == Answer::Cached)
             QFile::remove(cache.entryPath(url)); // it decoded when kept: it is damaged
@@ -178,11 +164,11 @@ void FetchGifSourcePicture(const QString &url, Freshness freshness, SourcePictur
         shown.picture = DownloadGifPicture(url);
         return;
     }
-    const Answer answer = ask(*cache, url, freshness);
+    const Answer answer = ask(*cache, url, BodyKind::Picture, freshness);
     if (answer.kind == Answer::Failed)
         throw KorvaneError(transferMessage(QString(), answer));
     QString errorText;
-    const QImage picture = decode(answer.body, "gif", errorText);
+    const QImage picture = decodePictureBody(answer.body, PictureBodyFormat::Gif, errorText);
     if (picture.isNull())
         throw KorvaneError(errorText);
     shown.picture = picture;
@@ -212,14 +198,14 @@ bool FetchPicture(const QString &url, Freshness freshness, QImage &picture, QStr
     return true;
 }
 
-bool FetchText(const QString &url, Freshness freshness, QString &text, QString &note)
+bool FetchText(const QString &url, BodyKind kind, Freshness freshness, QString &text, QString &note)
 {
     text.clear();
     note.clear();
     PictureCache *cache = pictureCache();
     if (!cache)
-        return DownloadText(url, text);
-    const Answer answer = ask(*cache, url, freshness);
+        return DownloadText(url, text, kind);
+    const Answer answer = ask(*cache, url, kind, freshness);
     if (answer.kind == Answer::Failed) {
         dialogs().message(transferMessage(QStringLiteral("Error downloading : "), answer));
         return false;
@@ -243,7 +229,7 @@ bool FetchFile(const QString &url, const QString &path, const char *format, Fres
     if (!cache)
         return DownloadFile(url, path);
     const QString prefix = QStringLiteral("Error downloading file: ");
-    const Answer answer = ask(*cache, url, freshness);
+    const Answer answer = ask(*cache, url, BodyKind::Picture, freshness);
     if (answer.kind == Answer::Failed) {
         dialogs().message(transferMessage(prefix, answer));
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "download.h"
 #include "picturecache.h"
 #include "picturesink.h"
 
@@ -31,11 +32,12 @@ void FetchGifSourcePicture(const QString &url, Freshness freshness, SourcePictur
 // DownloadPicture (a JPEG) alone; `note` gets the cache's note, or empty.
 bool FetchPicture(const QString &url, Freshness freshness, QImage &picture, QString &note);
 
-// DownloadText; `note` as above.
-bool FetchText(const QString &url, Freshness freshness, QString &text, QString &note);
+// DownloadText with the cap of its kind; `note` as above.
+bool FetchText(const QString &url, BodyKind kind, Freshness freshness, QString &text, QString &note);
 
 // DownloadFile(url, path) for a picture file of `format` ("tiff"): a reply
-// that is no such file is written but not kept. `note` as above.
+// that is no such file is written but not kept. With a cache the body is
+// held in memory, under the picture cap, to be kept. `note` as above.
 bool FetchFile(const QString &url, const QString &path, const char *format, Freshness freshness,
                QString &note);
 

@@ -69,6 +69,11 @@ void DownloadProgress::started(std::function<void()> cancel)
     m_received = 0;
     m_total = -1;
     m_sinceUpdate.invalidate();
+    m_windowsAtStart.clear();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            m_windowsAtStart.append(window);
+    }
     qApp->installEventFilter(this);
     m_delay.start();
 }
@@ -90,6 +95,7 @@ void DownloadProgress::finished()
     m_cancel = nullptr;
     m_delay.stop();
     qApp->removeEventFilter(this);
+    m_windowsAtStart.clear();
     delete m_dialog.data();
 }
 
@@ -142,9 +148,34 @@ bool DownloadProgress::belongsToDialog(QObject *object) const
     return false;
 }
 
+// A modal window that was not open when the download started: a box the
+// program raised meanwhile (an error, a question). The windows open before
+// it, the program's own included, stay held.
+bool DownloadProgress::isBoxOpenedSinceStart(QObject *object) const
+{
+    QWidget *window = nullptr;
+    if (auto *widget = qobject_cast<QWidget *>(object)) {
+        window = widget->window();
+    } else if (auto *handle = qobject_cast<QWindow *>(object)) {
+        for (QWidget *topLevel : QApplication::topLevelWidgets()) {
+            if (topLevel->windowHandle() == handle) {
+                window = topLevel;
+                break;
+            }
+        }
+    }
+    if (!window || !window->isModal() || window == m_dialog)
+        return false;
+    for (const QPointer<QWidget> &before : m_windowsAtStart) {
+        if (before == window)
+            return false;
+    }
+    return true;
+}
+
 bool DownloadProgress::eventFilter(QObject *watched, QEvent *event)
 {
-    if (isUserInput(event) && !belongsToDialog(watched)) {
+    if (isUserInput(event) && !belongsToDialog(watched) && !isBoxOpenedSinceStart(watched)) {
         event->ignore(); // a refused close leaves the window open
         return true;     // swallowed: the download holds the user interface
     }

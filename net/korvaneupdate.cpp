@@ -134,7 +134,7 @@ void TKorvaneUpdate::FormActivate()
     Edit1->setText(runningVersionLine());
 
     QString text;
-    if (!DownloadText(updateServerUrl("v.txt"), text)) {
+    if (!DownloadText(updateServerUrl("v.txt"), text, BodyKind::VersionFile)) {
         Edit2->setText("Unable to connect to get New Version Info");
         Button1->setText("Internet Connection Fault");
         Button1->setEnabled(false);
@@ -165,12 +165,16 @@ void TKorvaneUpdate::Button1Click()
         return;
     }
     // The archive is only saved into the chosen folder; nothing opens or runs
-    // it. A server that publishes its digest gets it checked; a mismatch
-    // removes the saved file.
-    const bool saved = DownloadFile(updateServerUrl(ReleaseArchiveName), *folder, ReleaseArchiveName)
-        && CheckReleaseArchive(updateServerSecureUrl(ReleaseArchiveName + ".sha256"),
-                               QDir(*folder).filePath(ReleaseArchiveName))
+    // it. A server that publishes its digest gets it checked before the
+    // archive takes its name in the folder; a mismatch keeps nothing, and
+    // the user's own copy of that name stays as it was.
+    DigestCheck digest;
+    digest.algorithm = QCryptographicHash::Sha256;
+    digest.accept = [this](const QByteArray &sha256) {
+        return CheckReleaseArchive(updateServerSecureUrl(ReleaseArchiveName + ".sha256"), ReleaseArchiveName, sha256)
             != ArchiveCheck::Failed;
+    };
+    const bool saved = DownloadFile(updateServerUrl(ReleaseArchiveName), *folder, ReleaseArchiveName, digest);
     if (saved)
         dialogs().message("New version Downloaded\r\n       Enjoy !!");
     else

@@ -5,7 +5,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 
 std::optional<QByteArray> parseSha256File(const QByteArray &text)
 {
@@ -33,9 +32,10 @@ std::optional<QByteArray> fileSha256(const QString &path)
     return hash.result().toHex();
 }
 
-ArchiveCheck CheckReleaseArchive(const QString &digestUrl, const QString &archivePath)
+ArchiveCheck CheckReleaseArchive(const QString &digestUrl, const QString &archiveName,
+                                 const QByteArray &archiveSha256)
 {
-    const QuietDownload reply = DownloadQuietly(digestUrl);
+    const QuietDownload reply = DownloadQuietly(digestUrl, BodyKind::ReleaseDigest);
     if (reply.transferred && reply.status == 404)
         return ArchiveCheck::Unpublished;
 
@@ -46,13 +46,11 @@ ArchiveCheck CheckReleaseArchive(const QString &digestUrl, const QString &archiv
         problem = QStringLiteral("SHA-256 digest not available: ") + reply.reason;
     } else if (const std::optional<QByteArray> expected = parseSha256File(reply.body); !expected) {
         problem = QStringLiteral("the SHA-256 digest file is not readable");
-    } else if (fileSha256(archivePath) != expected) {
-        problem = QFileInfo(archivePath).fileName()
-            + QStringLiteral(" does not match its SHA-256 digest");
+    } else if (archiveSha256.toLower() != *expected) {
+        problem = archiveName + QStringLiteral(" does not match its SHA-256 digest");
     } else {
         return ArchiveCheck::Verified;
     }
-    QFile::remove(archivePath);
     dialogs().message(QStringLiteral("Error downloading : ") + problem);
     return ArchiveCheck::Failed;
 }

@@ -19,12 +19,16 @@ std::optional<QByteArray> fileSha256(const QString &path);
 enum class ArchiveCheck {
     Verified,    // the digest was there and matches
     Unpublished, // the server has no digest (404): nothing to check against
-    Failed,      // reported in a message box and the saved archive removed
+    Failed,      // reported in a message box
 };
 
-// Fetches `digestUrl` and checks the saved archive at `archivePath` against
-// it. Only a 404 counts as no digest; any other failure to get a readable
-// digest (a broken transfer, a refused certificate, another status) fails
-// the check, since on the way it may be exactly what hides a changed archive.
-// A failure shows "Error downloading : " + why and removes the archive.
-ArchiveCheck CheckReleaseArchive(const QString &digestUrl, const QString &archivePath);
+// Fetches `digestUrl` and checks the downloaded archive `archiveName`, whose
+// SHA-256 is `archiveSha256` (lower-case hex), against it. It runs while the
+// archive is still a temporary file, so a failed check leaves the folder as
+// it was, a copy of the same name the user already had included. Only a 404
+// counts as no digest; any other failure to get a readable digest (a broken
+// transfer, a refused certificate, another status) fails the check, since
+// on the way it may be exactly what hides a changed archive. A failure
+// shows "Error downloading : " + why.
+ArchiveCheck CheckReleaseArchive(const QString &digestUrl, const QString &archiveName,
+                                 const QByteArray &archiveSha256);

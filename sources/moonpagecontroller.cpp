@@ -57,7 +57,7 @@ void MoonPageController::LoadMoonImage(const QString &url, QString &text, bool &
     // The Moon's data for the hour asked: real-time, as "now" is what the
     // page asks for by default.
     QString replyNote;
-    ok = FetchText(url, Freshness::RealTime, text, replyNote);
+    ok = FetchText(url, BodyKind::MoonReply, Freshness::RealTime, text, replyNote);
 
     const MoonPicture choice = ChooseMoonPicture(m_page.RadioButton1->isChecked(), m_page.CheckBox4->isChecked());
     MoonReply reply;

@@ -59,7 +59,7 @@ void SurveysPageController::Button1Click()
         if (SurveyNeedsFileTable(request.survey)) {
             QString table;
             QString note;
-            FetchText(BuildPs1FileTableUrl(request), Freshness::Lasting, table, note);
+            FetchText(BuildPs1FileTableUrl(request), BodyKind::Ps1FileTable, Freshness::Lasting, table, note);
             fileParameters = ExtractPs1FileParameters(table, request.dataSetPosition);
         }
         const QString url = BuildSurveyUrl(request, fileParameters);

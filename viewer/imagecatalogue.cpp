@@ -171,6 +171,10 @@ QString pictureNameProblem(const QString &nomefile)
     }
     if (nomefile.trimmed() != nomefile)
         return QStringLiteral("the picture name begins or ends with a blank");
+    // The placeholder is the program's own picture, not the catalogue's: a
+    // download under its name would replace it.
+    if (nomefile.compare(QLatin1String("fov"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("the picture name is that of the program's own placeholder");
     return {};
 }
 

@@ -70,7 +70,8 @@ QString FileMd5Hex(const QString &path);
 // nomefile comes from a file the update server supplies and becomes a local
 // file name and a URL path. Empty when it is a plain file name; otherwise a
 // short reason for the user, such as "the picture name holds a path
-// separator". A record whose name fails is never present: its picture is
+// separator"; the name of the program's own placeholder ("fov") is refused
+// too. A record whose name fails is never present: its picture is
 // never read, written or requested.
 QString pictureNameProblem(const QString &nomefile);
 

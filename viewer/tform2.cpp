@@ -475,6 +475,10 @@ void TForm2::showInfoLines(const InfoLines &lines)
     // The lines are written as accelerator captions: a doubled "&&" (as in
     // "University of Massachusetts && IPAC/Caltech") shows one ampersand.
     const auto caption = [](QString text) { return text.replace(QLatin1String("&&"), QLatin1String("&")); };
+    // The lines come from images.lst or a server's reply: plain text, never
+    // markup that could make the label load a resource the text names.
+    for (QLabel *label : {ui.Label2, ui.Label4, ui.Label6, ui.Label8, ui.Label10})
+        label->setTextFormat(Qt::PlainText);
     ui.Label2->setText(caption(lines.author));
     ui.Label4->setText(caption(lines.object));
     ui.Label6->setText(caption(lines.equipment));
@@ -736,7 +740,17 @@ void TForm2::Button3Click()
         }
         const QString fileName = record.nomefile + QLatin1String(imagecatalogue::PictureExtension);
         const QString url = QStringLiteral("https://") + settings().updateServer + QStringLiteral("/Korvane/") + fileName;
-        if (DownloadFile(url, QDir(workingFolder()).filePath(fileName))) {
+        // A picture is kept only when it is the one its record describes:
+        // an error page or another picture is a failed download.
+        DigestCheck matchesRecord;
+        matchesRecord.algorithm = QCryptographicHash::Md5;
+        matchesRecord.accept = [&record](const QByteArray &md5) {
+            if (QString::fromLatin1(md5.toUpper()) == record.md5)
+                return true;
+            dialogs().message(QStringLiteral("Error downloading file: the picture does not match its catalogue entry"));
+            return false;
+        };
+        if (DownloadFile(url, QDir(workingFolder()).filePath(fileName), matchesRecord)) {
             dialogs().message(QStringLiteral("Image ") + record.ogg + QStringLiteral(" file ") + record.nomefile
                               + QStringLiteral("\r\n") + QStringLiteral("  Succesfully Downloaded !"));
             LoadImageCatalogue();

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QEventLoop>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -37,7 +39,12 @@ private slots:
     void cutTransferNeverSucceeds_data();
     void cutTransferNeverSucceeds();
     void chunkedBodyArrivesWhole();
+    void hostileReplies_data();
+    void hostileReplies();
     void observerSeesEachDownloadAndCancels();
+    void observerRunningTheEventLoopNeverMakesACutBodyWhole();
+    void proxyVariables_data();
+    void proxyVariables();
     void onlyWebSchemesAreFetched_data();
     void onlyWebSchemesAreFetched();
     void fullDiskKeepsTheOldFile();
@@ -45,6 +52,7 @@ private slots:
     void missingFolderSendsNoRequest();
     void serverThatNeverAnswersTimesOut();
     void untrustedCertificateIsAnOrdinaryError();
+    void certificateOfAnotherHostIsRefused();
     void picture_data();
     void picture();
     void gifPicture_data();
@@ -139,6 +147,7 @@ void TestDownload::cleanupTestCase()
 void TestDownload::init()
 {
     download::setTimeoutMs(60000);
+    download::setDeadlineMs(60 * 60 * 1000);
 }
 
 // The status rule, redirects and the text decoding, over HTTPS.
@@ -220,7 +229,7 @@ void TestDownload::text()
     ScriptedDialogs dialogs;
     QString result = QStringLiteral("stale");
 
-    QCOMPARE(DownloadText(server.url(path), result), ok);
+    QCOMPARE(DownloadText(server.url(path), result, BodyKind::MoonReply), ok);
 
     QCOMPARE(result, text);
     checkMessage(dialogs, message);
@@ -361,7 +370,7 @@ void TestDownload::cutTransferNeverSucceeds()
         const QImage before = picture;
         QString raised;
         switch (routine) {
-        case Routine::Text: ok = DownloadText(server.url("/cut"), text); break;
+        case Routine::Text: ok = DownloadText(server.url("/cut"), text, BodyKind::MoonReply); break;
         case Routine::File: ok = DownloadFile(server.url("/cut"), target); break;
         case Routine::FileInFolder: ok = DownloadFile(server.url("/cut"), dir.path(), "sensor.lst"); break;
         case Routine::Picture: ok = DownloadPicture(server.url("/cut"), picture); break;
@@ -413,6 +422,122 @@ void TestDownload::chunkedBodyArrivesWhole()
     QCOMPARE(dialogs.shown, QStringList());
 }
 
+// What a hostile or broken server may send, against a file the download
+// would replace and a text held in memory: each fails with its own text,
+// holds no more than its cap, ends in bounded time and leaves the old file
+// byte for byte.
+void TestDownload::hostileReplies_data()
+{
+    QTest::addColumn<LoopbackServer::Reply>("serverReply");
+    QTest::addColumn<bool>("intoFile"); // else DownloadText of a version file
+    QTest::addColumn<int>("idleMs");
+    QTest::addColumn<int>("deadlineMs");
+    QTest::addColumn<QString>("message"); // a trailing '*' matches any client text
+
+    const auto raw = [](const QByteArray &bytes) {
+        LoopbackServer::Reply r;
+        r.behaviour = LoopbackServer::Reply::Raw;
+        r.body = bytes;
+        return r;
+    };
+    const auto chunkedHead = [](const QByteArray &codings) {
+        return "HTTP/1.1 200 OK\r\nTransfer-Encoding: " + codings + "\r\n\r\n";
+    };
+    const QByteArray chunks = "5\r\nhello\r\n0\r\n\r\n";
+    const int minute = 60000;
+    const int quarter = 15 * minute;
+    const QString tooLarge = QStringLiteral("The reply is larger than 16 KB, more than a version file may be");
+    const QString codingRefused = QStringLiteral("Error downloading file: The reply's transfer coding is not supported");
+    const QString lengthRefused = QStringLiteral("Error downloading file: The reply's Content-Length is not valid");
+
+    LoopbackServer::Reply endless;
+    endless.behaviour = LoopbackServer::Reply::Endless;
+    QTest::newRow("endless body held in memory")
+        << endless << false << minute << quarter << "Error downloading : " + tooLarge;
+    QTest::newRow("announced length past the cap")
+        << raw("HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n" + QByteArray(1000, 'v'))
+        << false << minute << quarter << "Error downloading : " + tooLarge;
+    LoopbackServer::Reply trickle;
+    trickle.behaviour = LoopbackServer::Reply::Trickle;
+    trickle.body = QByteArray(40000, 't');
+    trickle.pieces = 200;
+    trickle.intervalMs = 50;
+    QTest::newRow("steady trickle past the deadline")
+        << trickle << true << minute << 1000 << "Error downloading file: Operation timed out";
+    LoopbackServer::Reply crawl = trickle;
+    crawl.body = QByteArray(60, 'c');
+    crawl.pieces = 60;
+    crawl.intervalMs = 100;
+    QTest::newRow("a byte now and then, below the lowest speed")
+        << crawl << true << 1000 << quarter << "Error downloading file: Operation too slow*";
+    QTest::newRow("chunked, then identity")
+        << raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n\r\n" + chunks)
+        << true << minute << quarter << codingRefused;
+    QTest::newRow("chunked named twice")
+        << raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks)
+        << true << minute << quarter << codingRefused;
+    QTest::newRow("gzip under chunked") << raw(chunkedHead("gzip, chunked") + chunks) << true << minute
+                                        << quarter << codingRefused;
+    QTest::newRow("notchunked") << raw(chunkedHead("notchunked") + "hello") << true << minute << quarter
+                                << codingRefused;
+    QTest::newRow("chunk longer than declared")
+        << raw(chunkedHead("chunked") + "3\r\nhello\r\n0\r\n\r\n") << true << minute << quarter
+        << "Error downloading file: *";
+    for (const char *size : {"+5", "-5", "0x5", " 5", "ffffffffffffffff", "10000000000000000"}) {
+        QTest::addRow("chunk size %s", size)
+            << raw(chunkedHead("chunked") + size + "\r\nhello\r\n0\r\n\r\n") << true << minute << quarter
+            << "Error downloading file: *";
+    }
+    QTest::newRow("status +200") << raw("HTTP/1.1 +200 OK\r\nContent-Length: 5\r\n\r\nhello") << true
+                                 << minute << quarter << "Error downloading file: *";
+    QTest::newRow("status of two digits") << raw("HTTP/1.1 20 OK\r\nContent-Length: 5\r\n\r\nhello")
+                                          << true << minute << quarter << "Error downloading file: *";
+    QTest::newRow("Content-Length +5") << raw("HTTP/1.1 200 OK\r\nContent-Length: +5\r\n\r\nhello") << true
+                                       << minute << quarter << lengthRefused;
+    QTest::newRow("two different lengths")
+        << raw("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 3\r\n\r\nhello") << true << minute
+        << quarter << lengthRefused;
+    QTest::newRow("header line of 200 KB")
+        << raw("HTTP/1.1 200 OK\r\nX-Padding: " + QByteArray(200 * 1024, 'h') + "\r\nContent-Length: 5\r\n\r\nhello")
+        << true << minute << quarter << "Error downloading file: *";
+    QByteArray interim;
+    for (int i = 0; i < 100000; ++i)
+        interim += "HTTP/1.1 100 Continue\r\n\r\n";
+    QTest::newRow("100,000 interim replies, then a cut body")
+        << raw(interim + "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello") << true << minute << quarter
+        << "Error downloading file: *";
+}
+
+void TestDownload::hostileReplies()
+{
+    QFETCH(LoopbackServer::Reply, serverReply);
+    QFETCH(bool, intoFile);
+    QFETCH(int, idleMs);
+    QFETCH(int, deadlineMs);
+    QFETCH(QString, message);
+    download::setTimeoutMs(idleMs);
+    download::setDeadlineMs(deadlineMs);
+    const QString path = "/hostile/" + QString::number(QTest::currentDataTag()[0]) + "-"
+        + QString::number(qHash(QByteArray(QTest::currentDataTag())));
+    m_http.setReply(path, serverReply);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("sensor.lst");
+    const QByteArray old = QByteArray("old sensors\0\xff", 14);
+    writeFile(target, old);
+    ScriptedDialogs dialogs;
+
+    QString text = "stale";
+    const bool ok = intoFile ? DownloadFile(m_http.url(path), target)
+                             : DownloadText(m_http.url(path), text, BodyKind::VersionFile);
+
+    QVERIFY(!ok);
+    checkMessage(dialogs, message);
+    QCOMPARE(text, intoFile ? QString("stale") : QString());
+    QCOMPARE(readFile(target), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"sensor.lst"});
+}
+
 // What the program's progress dialog relies on, without widgets: one start
 // and one end per download (redirects included), the body's progress with
 // its total, and a cancel that fails the download with the client's text.
@@ -447,18 +572,99 @@ void TestDownload::observerSeesEachDownloadAndCancels()
     ScriptedDialogs dialogs;
     QString text;
 
-    QVERIFY(DownloadText(m_https.url("/observed-moved"), text));
+    QVERIFY(DownloadText(m_https.url("/observed-moved"), text, BodyKind::Picture));
     QCOMPARE(recorder.events, QStringList({"started", "finished"}));
     QCOMPARE(recorder.lastReceived, qint64(body.size()));
     QCOMPARE(recorder.lastTotal, qint64(body.size()));
 
     m_http.setChunked("/observed-chunked", body);
     recorder.cancelOnProgress = true;
-    QVERIFY(!DownloadText(m_http.url("/observed-chunked"), text));
+    QVERIFY(!DownloadText(m_http.url("/observed-chunked"), text, BodyKind::Picture));
     QCOMPARE(recorder.events, QStringList({"started", "finished", "started", "finished"}));
     QCOMPARE(recorder.lastTotal, qint64(-1));
     QCOMPARE(dialogs.shown, QStringList{"message: Error downloading : Operation canceled"});
     QCOMPARE(text, QString());
+}
+
+// The progress dialog runs the event loop when it is told of progress; more
+// of the body, and the connection's end, arrive meanwhile. A body cut short
+// still fails.
+void TestDownload::observerRunningTheEventLoopNeverMakesACutBodyWhole()
+{
+    struct Spinner : DownloadObserver
+    {
+        int reports = 0;
+        void started(std::function<void()>) override {}
+        void progressed(qint64, qint64) override
+        {
+            if (++reports > 1)
+                return;
+            QEventLoop loop;
+            QTimer::singleShot(300, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        void finished() override {}
+    } spinner;
+    DownloadObserver *previous = installDownloadObserver(&spinner);
+    const auto restore = qScopeGuard([previous] { installDownloadObserver(previous); });
+    QByteArray body(4 * 1024 * 1024, 'r');
+    m_http.setChunked("/spun-chunked", body, true);
+    m_http.setDropMidBody("/spun-length", body, body.size() + 1);
+
+    for (const QString path : {"/spun-chunked", "/spun-length"}) {
+        ScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        writeFile(dir.filePath("sensor.lst"), "old");
+        spinner.reports = 0;
+        QVERIFY2(!DownloadFile(m_http.url(path), dir.filePath("sensor.lst")), qPrintable(path));
+        QVERIFY(spinner.reports >= 1);
+        checkMessage(dialogs, "Error downloading file: Connection closed before*");
+        QCOMPARE(readFile(dir.filePath("sensor.lst")), QByteArray("old"));
+    }
+}
+
+// The standard proxy variables: a request goes to the proxy named for its
+// scheme or for all, unless no_proxy names its host.
+void TestDownload::proxyVariables_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("noProxy");
+    QTest::addColumn<bool>("throughProxy");
+    QTest::newRow("http_proxy") << QByteArray("http_proxy") << QByteArray() << true;
+    QTest::newRow("all_proxy") << QByteArray("all_proxy") << QByteArray() << true;
+    QTest::newRow("no_proxy names the host") << QByteArray("all_proxy") << QByteArray("127.0.0.1") << false;
+    QTest::newRow("https_proxy is not for http") << QByteArray("https_proxy") << QByteArray() << false;
+}
+
+void TestDownload::proxyVariables()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, noProxy);
+    QFETCH(bool, throughProxy);
+    LoopbackServer proxy;
+    QVERIFY(proxy.start());
+    LoopbackServer origin;
+    QVERIFY(origin.start());
+    const QString url = origin.url("/Korvane/v.txt");
+    origin.setBody("/Korvane/v.txt", "direct");
+    proxy.setBody(url, "through the proxy");
+    const auto clear = [] {
+        for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "no_proxy"})
+            qunsetenv(name);
+    };
+    clear();
+    const auto restore = qScopeGuard(clear);
+    qputenv(variable.constData(), ("http://" + proxy.host()).toLatin1());
+    if (!noProxy.isEmpty())
+        qputenv("no_proxy", noProxy);
+    ScriptedDialogs dialogs;
+    QString text;
+
+    QVERIFY(DownloadText(url, text, BodyKind::VersionFile));
+
+    QCOMPARE(text, throughProxy ? QString("through the proxy") : QString("direct"));
+    QCOMPARE(proxy.requestLines(), throughProxy ? QStringList{"GET " + url + " HTTP/1.1"} : QStringList());
+    QCOMPARE(origin.requestLines(), throughProxy ? QStringList() : QStringList{"GET /Korvane/v.txt HTTP/1.1"});
 }
 
 // Only http and https are fetched: a redirect elsewhere fails like a broken
@@ -468,6 +674,7 @@ void TestDownload::onlyWebSchemesAreFetched_data()
     QTest::addColumn<QString>("location");
     QTest::newRow("file") << QUrl::fromLocalFile(QFINDTESTDATA("tst_download.cpp")).toString();
     QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/pub/v.txt");
+    QTest::newRow("data") << QStringLiteral("data:text/plain,0098%200037%2020%20Oct%202024");
 }
 
 void TestDownload::onlyWebSchemesAreFetched()
@@ -477,7 +684,7 @@ void TestDownload::onlyWebSchemesAreFetched()
     ScriptedDialogs dialogs;
     QString text = "stale";
 
-    QVERIFY(!DownloadText(m_http.url("/elsewhere"), text));
+    QVERIFY(!DownloadText(m_http.url("/elsewhere"), text, BodyKind::MoonReply));
     QCOMPARE(text, QString());
     checkMessage(dialogs, "Error downloading : *");
 
@@ -487,7 +694,7 @@ void TestDownload::onlyWebSchemesAreFetched()
     QCOMPARE(readFile(dir.filePath("v.txt")), QByteArray("old"));
 
     // Nor as the first address.
-    QVERIFY(!DownloadText(location, text));
+    QVERIFY(!DownloadText(location, text, BodyKind::MoonReply));
     QCOMPARE(text, QString());
 }
 
@@ -550,7 +757,7 @@ void TestDownload::serverThatNeverAnswersTimesOut()
     ScriptedDialogs dialogs;
     QString text;
 
-    QVERIFY(!DownloadText(m_https.url("/silent"), text));
+    QVERIFY(!DownloadText(m_https.url("/silent"), text, BodyKind::MoonReply));
 
     QCOMPARE(dialogs.shown, QStringList{"message: Error downloading : Operation timed out"});
     QCOMPARE(m_https.requestLines().last(), "GET /silent HTTP/1.1");
@@ -579,6 +786,23 @@ void TestDownload::untrustedCertificateIsAnOrdinaryError()
     QCOMPARE(server.requestLines(), QStringList());
 }
 
+// The test certificate names 127.0.0.1; the same server reached as
+// "localhost" must not be trusted with it.
+void TestDownload::certificateOfAnotherHostIsRefused()
+{
+    m_https.setBody("/Korvane/v.txt", "0098 0037 20 Oct 2024");
+    const QString url = QStringLiteral("https://localhost:%1/Korvane/v.txt").arg(m_https.port());
+    ScriptedDialogs dialogs;
+    QString text = "stale";
+
+    QVERIFY(!DownloadText(url, text, BodyKind::VersionFile));
+
+    QCOMPARE(text, QString());
+    QCOMPARE(dialogs.shown.size(), 1);
+    QVERIFY2(dialogs.shown[0].startsWith("message: Error downloading : SSL handshake failed: "),
+             qPrintable(dialogs.shown[0]));
+}
+
 void TestDownload::picture_data()
 {
     QTest::addColumn<LoopbackServer::Reply>("serverReply");
@@ -591,6 +815,26 @@ void TestDownload::picture_data()
     QTest::newRow("GIF is not a JPEG") << reply(200, "OK", TinyGif) << QSize(3, 2)
                                        << "Error loading image: *";
     QTest::newRow("empty body") << reply(200, "OK") << QSize(3, 2) << "Error loading image: *";
+    // A reply of the right length whose picture stops part-way: Qt's decoder
+    // would fill the rest with grey and call it a picture.
+    QImage noise(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x + 3 * y) % 256));
+    QByteArray whole;
+    {
+        QBuffer buffer(&whole);
+        buffer.open(QIODevice::WriteOnly);
+        noise.save(&buffer, "JPEG", 90);
+    }
+    QTest::newRow("JPEG cut in its picture data") << reply(200, "OK", whole.left(whole.size() * 3 / 10))
+                                                   << QSize(3, 2) << "Error loading image: The JPEG picture is cut short";
+    QTest::newRow("JPEG without its last byte") << reply(200, "OK", whole.chopped(1)) << QSize(3, 2)
+                                                << "Error loading image: The JPEG picture is cut short";
+    QTest::newRow("JPEG cut in its header") << reply(200, "OK", whole.left(100)) << QSize(3, 2)
+                                            << "Error loading image: The JPEG picture is cut short";
+    QTest::newRow("whole JPEG with bytes after its end") << reply(200, "OK", whole + QByteArray(100, '\0'))
+                                                         << QSize(300, 200) << "";
     QTest::newRow("404 with a JPEG body") << reply(404, "Not Found", jpegBytes(18, 12))
                                           << QSize(3, 2) << "Error: Not Found";
 }

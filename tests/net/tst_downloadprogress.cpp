@@ -1,10 +1,12 @@
 #include "download.h"
 #include "downloadprogress.h"
 #include "loopbackserver.h"
+#include "qtdialogs.h"
 #include "scripteddialogs.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -23,6 +25,7 @@ private slots:
     void initTestCase();
     void inputIsBlockedAndCancelFailsTheDownload();
     void dialogFollowsASlowBody();
+    void boxRaisedMidDownloadCanBeAnswered();
 
 private:
     LoopbackServer m_server;
@@ -51,6 +54,16 @@ void poll(QObject *context, std::function<bool()> step)
             timer->deleteLater();
     });
     timer->start(20);
+}
+
+QMessageBox *visibleMessageBox()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible())
+            return box;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -105,7 +118,7 @@ void TestDownloadProgress::inputIsBlockedAndCancelFailsTheDownload()
     });
 
     QString text;
-    QVERIFY(!DownloadText(m_server.url("/slow"), text));
+    QVERIFY(!DownloadText(m_server.url("/slow"), text, BodyKind::MoonReply));
 
     QVERIFY(clickedBeforeDialog);
     QVERIFY(!dialogBeforeFirstClick);
@@ -145,12 +158,80 @@ void TestDownloadProgress::dialogFollowsASlowBody()
     });
 
     QString text;
-    QVERIFY(DownloadText(m_server.url("/trickle"), text));
+    QVERIFY(DownloadText(m_server.url("/trickle"), text, BodyKind::MoonReply));
 
     QCOMPARE(text.toLatin1(), body);
     QCOMPARE(dialogs.shown, QStringList());
     QVERIFY2(labels.size() >= 2, qPrintable(labels.join(" | ")));
     QVERIFY2(labels.last().endsWith(QLocale().toString(body.size()) + " bytes"), qPrintable(labels.last()));
+    QVERIFY(!visibleProgressDialog());
+}
+
+// A box the program raises while a download runs (an error escaping a
+// handler, a question) is a real modal box over the progress dialog: it
+// must take the user's mouse and keys, or nothing could ever close it and
+// the download it holds up would never end.
+void TestDownloadProgress::boxRaisedMidDownloadCanBeAnswered()
+{
+    // Ends the download should the boxes never close.
+    download::setTimeoutMs(5000);
+    m_server.setNoAnswer("/held");
+    QtDialogs boxes;
+    Dialogs *previous = installDialogs(&boxes);
+
+    enum class Step { WaitForDialog, MessageShown, QuestionShown, Done };
+    Step step = Step::WaitForDialog;
+    bool messageReturned = false;
+    std::optional<bool> answer;
+    int forcedClosed = 0;
+    int boxTicks = 0;
+    QObject context;
+    // Answers whatever box is up: the message with a mouse click on OK, the
+    // question with Return. A box still up after a second is closed by the
+    // test itself and counted, so a swallowed click fails instead of hanging.
+    poll(&context, [&] {
+        QMessageBox *box = visibleMessageBox();
+        if (!box) {
+            boxTicks = 0;
+            return step == Step::Done;
+        }
+        // Once it is on screen, and again every few ticks until it closes.
+        if (++boxTicks % 10 == 3) {
+            if (step == Step::MessageShown)
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+        } else if (boxTicks > 50) {
+            ++forcedClosed;
+            box->hide(); // ends its exec()
+        }
+        return false;
+    });
+    // Once the progress dialog is up, the program raises a message and then a
+    // question from the event loop, as an escaped error would; then cancels.
+    poll(&context, [&] {
+        QProgressDialog *dialog = visibleProgressDialog();
+        if (step != Step::WaitForDialog || !dialog)
+            return false;
+        step = Step::MessageShown;
+        dialogs().error("Out of memory");
+        messageReturned = true;
+        step = Step::QuestionShown;
+        answer = dialogs().confirm("Go on?");
+        step = Step::Done;
+        if (auto *cancel = dialog->findChild<QPushButton *>())
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        return true;
+    });
+
+    QString text;
+    const bool ok = DownloadText(m_server.url("/held"), text, BodyKind::MoonReply);
+    installDialogs(previous);
+
+    QVERIFY(!ok);
+    QVERIFY(messageReturned);
+    QCOMPARE(forcedClosed, 0);
+    QCOMPARE(answer, std::optional<bool>(true));
     QVERIFY(!visibleProgressDialog());
 }
 

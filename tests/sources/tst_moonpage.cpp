@@ -300,6 +300,9 @@ void TestMoonPage::pictureFailures_data()
     QTest::newRow("picture is an error page")
         << false << LoopbackServer::Reply{200, "OK", {}, "<html>oops</html>"}
         << QStringList{"message: Error loading image: "};
+    QTest::newRow("picture cut short with status 200")
+        << false << LoopbackServer::Reply{200, "OK", {}, moonJpeg().left(moonJpeg().size() / 3)}
+        << QStringList{"message: Error loading image: The JPEG picture is cut short"};
     QTest::newRow("labelled picture not found")
         << true << missing
         << QStringList{"message: Error: Not Found", "message: Error downloading image from server"};

@@ -120,7 +120,7 @@ void TestRequestUrl::requestLine()
     // and through the download routine that the pages call with the text.
     ScriptedDialogs dialogs;
     QString body;
-    QVERIFY(DownloadText(url, body));
+    QVERIFY(DownloadText(url, body, BodyKind::MoonReply));
     QCOMPARE(body, QString("ok"));
     QCOMPARE(server.requestLines().mid(before), (QStringList{expected, expected}));
 }

@@ -308,6 +308,11 @@ void TestSourceRequests::surveyFailureChangesNothing_data()
     QTest::newRow("error page with status 200")
         << LoopbackServer::Reply{200, "OK", {}, "<html>No survey data here</html>"}
         << "message: Error loading image: ";
+    // The right Content-Length, a picture that stops a third of the way in.
+    const QByteArray whole = sunJpeg();
+    QTest::newRow("picture cut short with status 200")
+        << LoopbackServer::Reply{200, "OK", {}, whole.left(whole.size() / 3)}
+        << "message: Error loading image: The JPEG picture is cut short";
 }
 
 void TestSourceRequests::surveyFailureChangesNothing()

@@ -1,5 +1,7 @@
 #include "loopbackserver.h"
 
+#include "curlget.h"
+
 #include <QFile>
 #include <QHostAddress>
 #include <QSslConfiguration>
@@ -129,6 +131,14 @@ void LoopbackServer::setChunked(const QString &target, const QByteArray &body, b
     setReply(target, reply);
 }
 
+void LoopbackServer::setRaw(const QString &target, const QByteArray &bytes)
+{
+    Reply reply;
+    reply.body = bytes;
+    reply.behaviour = Reply::Raw;
+    setReply(target, reply);
+}
+
 // Whether the client on `socketDescriptor`, which has sent something,
 // opens with a TLS handshake record. Looks without taking the byte.
 static bool opensWithTlsHandshake(qintptr socketDescriptor)
@@ -154,6 +164,7 @@ void LoopbackServer::trustTestCertificate()
         savedDefault() = config;
     config.addCaCertificate(certificate());
     QSslConfiguration::setDefaultConfiguration(config);
+    CurlGet::setExtraCertificateAuthorities(readCertFile("loopback.crt"));
 }
 
 void LoopbackServer::untrustTestCertificate()
@@ -162,6 +173,7 @@ void LoopbackServer::untrustTestCertificate()
         QSslConfiguration::setDefaultConfiguration(*savedDefault());
         savedDefault().reset();
     }
+    CurlGet::setExtraCertificateAuthorities({});
 }
 
 void LoopbackServer::incomingConnection(qintptr socketDescriptor)
@@ -253,6 +265,23 @@ void LoopbackServer::answer(QTcpSocket *socket, const QString &target)
     }
     if (reply.behaviour == Reply::NoAnswer)
         return;
+    if (reply.behaviour == Reply::Raw) {
+        socket->write(reply.body);
+        m_pending.remove(socket);
+        socket->disconnectFromHost(); // after the written bytes have gone out
+        return;
+    }
+    if (reply.behaviour == Reply::Endless) {
+        // More as soon as the last lot has gone out, for as long as the client reads.
+        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n\r\n");
+        const QByteArray piece = reply.body.isEmpty() ? QByteArray(64 * 1024, 'x') : reply.body;
+        connect(socket, &QTcpSocket::bytesWritten, socket, [socket, piece] {
+            if (socket->bytesToWrite() < piece.size())
+                socket->write(piece);
+        });
+        socket->write(piece);
+        return;
+    }
 
     const bool chunked = reply.behaviour == Reply::Chunked || reply.behaviour == Reply::ChunkedCut;
     const bool closes = reply.behaviour == Reply::DropMidBody || reply.behaviour == Reply::ChunkedCut;

@@ -27,7 +27,8 @@ class QTcpSocket;
 //                                                 "GET /Korvane/v.txt HTTP/1.1"});
 //
 // Trusting the certificate (trustTestCertificate) changes the process-wide
-// default TLS configuration; untrustTestCertificate restores it.
+// default TLS configuration and makes the download routines trust it in
+// place of the system's authorities; untrustTestCertificate restores both.
 // A path with no script gets 404 Not Found.
 class LoopbackServer : public QTcpServer
 {
@@ -48,6 +49,8 @@ public:
             Chunked,    // the body in chunks (Transfer-Encoding: chunked), then the last chunk
             ChunkedCut, // the body in chunks, then closes before the last chunk
             Trickle,    // Content-Length, then the body in `pieces` spaced `intervalMs` apart
+            Raw,        // `body` is the whole reply, head and all, sent as it is; then closes
+            Endless,    // a 200 head without a length, then `body` over and over while the client reads
         };
         int status = 200;
         QByteArray reason = "OK";
@@ -85,6 +88,8 @@ public:
     void setTrickle(const QString &target, const QByteArray &body, int pieces, int intervalMs);
     // A chunked 200 reply of `body`; `cut`: the connection closes before the last chunk.
     void setChunked(const QString &target, const QByteArray &body, bool cut = false);
+    // `bytes` sent as the whole reply, whatever they hold.
+    void setRaw(const QString &target, const QByteArray &bytes);
 
     // Each request line received, in order ("GET /path?query HTTP/1.1").
     QStringList requestLines() const { return m_requestLines; }

@@ -205,14 +205,19 @@ private slots:
         QTest::newRow("saved, no digest published") << true << 200 << QByteArray() << enjoy << true;
         QTest::newRow("saved and verified")
             << true << 200 << QByteArray(archiveDigest + "  " + newerArchive.toLatin1() + "\n") << enjoy << true;
-        QTest::newRow("digest mismatch removes the archive")
+        QTest::newRow("digest mismatch keeps the archive already there")
             << true << 200 << QByteArray(QByteArray(64, 'a') + "  " + newerArchive.toLatin1() + "\n")
             << QStringList{"message: Error downloading : " + newerArchive + " does not match its SHA-256 digest"}
                    + failed
             << false;
-        QTest::newRow("unreadable digest removes the archive")
+        QTest::newRow("unreadable digest keeps the archive already there")
             << true << 200 << QByteArray("<html>maintenance</html>")
             << QStringList{"message: Error downloading : the SHA-256 digest file is not readable"} + failed
+            << false;
+        QTest::newRow("digest request answered 500 keeps the archive already there")
+            << true << 200 << QByteArray("500")
+            << QStringList{"message: Error downloading : SHA-256 digest not available: Internal Server Error"}
+                   + failed
             << false;
         QTest::newRow("not on the server")
             << true << 404 << QByteArray() << QStringList{"message: Error: Not Found"} + failed << false;
@@ -233,6 +238,8 @@ private slots:
         server.setReply(archivePath, {status, status == 200 ? "OK" : "Not Found", {}, archive});
         if (digest.isEmpty())
             server.setReply(archivePath + ".sha256", {404, "Not Found", {}, "no digest"});
+        else if (digest == "500")
+            server.setReply(archivePath + ".sha256", {500, "Internal Server Error", {}, "oops"});
         else
             server.setBody(archivePath + ".sha256", digest);
 
@@ -240,6 +247,14 @@ private slots:
         QTemporaryDir folder;
         if (chooseFolder)
             dialogs.folderAnswers.append(folder.path());
+        // The user's copy of the same release from an earlier download: a
+        // failed download never costs it.
+        const QByteArray earlier = "PK\x03\x04 the user's good copy";
+        {
+            QFile copy(QDir(folder.path()).filePath(newerArchive));
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+            copy.write(earlier);
+        }
         TKorvaneUpdate window;
         open(window);
         const int before = requestsFor(archivePath);
@@ -249,11 +264,10 @@ private slots:
         QCOMPARE(dialogs.shown, QStringList{"folder: Select a directory"} + messages);
         QCOMPARE(requestsFor(archivePath), before + (chooseFolder ? 1 : 0));
         QFile file(QDir(folder.path()).filePath(newerArchive));
-        QCOMPARE(file.exists(), saved);
-        if (saved) {
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), archive);
-        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), saved ? archive : earlier);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{newerArchive});
         QVERIFY(window.isVisible());
     }
 

@@ -405,6 +405,9 @@ void TestImageCatalogue::unsafePictureNames_data()
     QTest::newRow("fragment in the address") << "m31#" << false;
     QTest::newRow("drive letter") << "C:m31" << false;
     QTest::newRow("leading blank") << " m31" << false;
+    QTest::newRow("the placeholder's name") << "fov" << false;
+    QTest::newRow("the placeholder's name in capitals") << "FOV" << false;
+    QTest::newRow("starting like the placeholder") << "fov2" << true;
 }
 
 void TestImageCatalogue::unsafePictureNames()

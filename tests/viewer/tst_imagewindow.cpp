@@ -33,9 +33,13 @@ private slots:
     void catalogueEntry_data();
     void catalogueEntry();
     void missingEntryKeepsThePreviousScale();
+    void infoLinesAreShownAsPlainText();
     void catalogueReloadNotice();
     void downloadFromServer();
     void failedDownloadLeavesNoFile();
+    void downloadThatIsNotTheRecordsPictureKeepsNothing_data();
+    void downloadThatIsNotTheRecordsPictureKeepsNothing();
+    void placeholderNameIsNoCataloguePicture();
     void publishedServerServesCataloguePictures();
     void search_data();
     void search();
@@ -234,6 +238,26 @@ void TestImageWindow::catalogueEntry()
     }
 }
 
+// A record's texts are outside data: markup in them shows as typed, and a
+// picture it names is never read (an <img> of /dev/zero would read forever).
+void TestImageWindow::infoLinesAreShownAsPlainText()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    const QByteArray m31 = jpegOf(1800, 1800);
+    imgdata entry = makeEntry(QStringLiteral("m31"), QStringLiteral("M 31"), 2.0, md5Upper(m31));
+    entry.author = QStringLiteral("<img src=m31.jpg>");
+    entry.ogg = QStringLiteral("<b>M 31</b>");
+    f.writeCatalogue({entry});
+    TForm2 &w = f.open();
+
+    ImageWindowFixture::choose(w, 0);
+
+    QCOMPARE(w.ui.Label2->text(), entry.author);
+    for (QLabel *label : {w.ui.Label2, w.ui.Label4, w.ui.Label6, w.ui.Label8, w.ui.Label10})
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
 void TestImageWindow::missingEntryKeepsThePreviousScale()
 {
     ImageWindowFixture f;
@@ -320,6 +344,66 @@ void TestImageWindow::failedDownloadLeavesNoFile()
     QCOMPARE(messages[1], QStringLiteral("Image NOT Downloaded, Error  !"));
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), before);
     QVERIFY(w.images.Button3->isEnabled());
+}
+
+// The record carries its picture's MD5: a 200 reply with anything else
+// (an error page, another picture, a cut picture) keeps no file.
+void TestImageWindow::downloadThatIsNotTheRecordsPictureKeepsNothing_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("HTML page") << QByteArray("<html><body>Service busy</body></html>");
+    QTest::newRow("another picture") << jpegOf(1800, 1800, Qt::red);
+    QTest::newRow("its first half") << jpegOf(1800, 1800).left(2000);
+}
+
+void TestImageWindow::downloadThatIsNotTheRecordsPictureKeepsNothing()
+{
+    QFETCH(QByteArray, body);
+    LoopbackUpdateServer updateServer;
+    QVERIFY(updateServer.start());
+    ImageWindowFixture f;
+    f.writeAll();
+    QVERIFY(QFile::remove(f.path(QStringLiteral("m31.jpg"))));
+    updateServer.server.setBody(QStringLiteral("/Korvane/m31.jpg"), body);
+    TForm2 &w = f.open();
+    const QStringList before = QDir(f.dir.path()).entryList(QDir::Files);
+
+    ImageWindowFixture::choose(w, 0);
+    w.images.Button3->click();
+
+    QCOMPARE(f.scripted.texts(QStringLiteral("message")),
+             QStringList({"Error downloading file: the picture does not match its catalogue entry",
+                          "Image NOT Downloaded, Error  !"}));
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), before);
+    QVERIFY(!w.CatalogueImages[0].presente);
+    QVERIFY(w.images.Button3->isEnabled());
+}
+
+// A record named after the placeholder is no catalogue picture: choosing it
+// neither shows it as present nor offers to download over fov.jpg.
+void TestImageWindow::placeholderNameIsNoCataloguePicture()
+{
+    LoopbackUpdateServer updateServer;
+    QVERIFY(updateServer.start());
+    ImageWindowFixture f;
+    f.writeAll();
+    const QByteArray placeholder = jpegOf(1024, 768, Qt::darkGray);
+    f.writeCatalogue({makeEntry(QStringLiteral("fov"), QStringLiteral("Fov"), 2.0, md5Upper(placeholder))});
+    updateServer.server.setBody(QStringLiteral("/Korvane/fov.jpg"), "<html>not a picture</html>");
+    TForm2 &w = f.open();
+
+    ImageWindowFixture::choose(w, 0);
+    w.images.Button3->click();
+
+    QVERIFY(!w.CatalogueImages[0].presente);
+    QVERIFY(!w.images.Button3->isEnabled());
+    QCOMPARE(f.scripted.texts(QStringLiteral("message")),
+             QStringList{"The picture of Fov cannot be shown or downloaded: the picture name is that of the "
+                         "program's own placeholder."});
+    QCOMPARE(updateServer.server.requestLines(), QStringList());
+    QFile file(f.path(QStringLiteral("fov.jpg")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), placeholder);
 }
 
 void TestImageWindow::publishedServerServesCataloguePictures()

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+
+// Whether JPEG bytes run whole to their end-of-image marker, walking the
+// marker segments and the entropy-coded data between them. Qt's decoder
+// fills what a cut stream lacks with grey and still returns a picture, so
+// a reply cut short (whatever its Content-Length said) would otherwise be
+// shown as a new one. Bytes after the marker do not matter.
+bool jpegRunsToItsEnd(const QByteArray &bytes);
