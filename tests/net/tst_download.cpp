@@ -16,6 +16,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <tuple>
 
 using Script = std::function<void(LoopbackServer &)>;
@@ -898,7 +901,8 @@ void TestDownload::gifPictureErrorsReachTheCaller_data()
     QVERIFY(pageReader.read().isNull());
     QTest::newRow("404 error page") << m_https.url("/gif/error-page") << pageReader.errorString();
     QTest::newRow("connection refused")
-        << QStringLiteral("https://127.0.0.1:%1/gif").arg(closedPort()) << QStringLiteral("Connection refused");
+        << QStringLiteral("https://127.0.0.1:%1/gif").arg(closedPort())
+        << QString::fromLocal8Bit(std::strerror(ECONNREFUSED)); // the system's text, in the user's language
 }
 
 void TestDownload::gifPictureErrorsReachTheCaller()
