@@ -86,6 +86,37 @@ void TestAccessibility::checkerFindsNamesTakenFromGroupTitles()
     QCOMPARE(accessibility::accessibleName(result), QStringLiteral("Focal ratio: 8.0"));
 }
 
+// The windows that need no data files of their own: the credits, about and
+// update windows and the download progress dialog, built and handed to `check`.
+static void checkTextWindow(const QString &window, const std::function<void(QWidget *)> &check)
+{
+    ScriptedDialogs scripted;
+    if (window == QLatin1String("credits")) {
+        TFCredits w;
+        check(&w);
+    } else if (window == QLatin1String("about")) {
+        TFAbout w;
+        check(&w);
+    } else if (window == QLatin1String("update")) {
+        TKorvaneUpdate w;
+        check(&w);
+    } else if (window == QLatin1String("progress")) {
+        DownloadProgress progress;
+        progress.started([] {});
+        const auto findDialog = []() -> QWidget * {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String(DownloadProgress::DialogName) && top->isVisible())
+                    return top;
+            return nullptr;
+        };
+        QTRY_VERIFY(findDialog());
+        check(findDialog());
+        progress.finished();
+    } else {
+        QFAIL(qPrintable(QStringLiteral("no such window: ") + window));
+    }
+}
+
 void TestAccessibility::everyWindowNamesItsControls_data()
 {
     QTest::addColumn<QString>("window");
@@ -132,31 +163,8 @@ void TestAccessibility::everyWindowNamesItsControls()
             QVERIFY(!w.ui.Label2->text().isEmpty());
         }
         check(&w);
-    } else if (window == QLatin1String("credits")) {
-        ScriptedDialogs scripted;
-        TFCredits w;
-        check(&w);
-    } else if (window == QLatin1String("about")) {
-        ScriptedDialogs scripted;
-        TFAbout w;
-        check(&w);
-    } else if (window == QLatin1String("update")) {
-        ScriptedDialogs scripted;
-        TKorvaneUpdate w;
-        check(&w);
-    } else if (window == QLatin1String("progress")) {
-        DownloadProgress progress;
-        progress.started([] {});
-        const auto findDialog = []() -> QWidget * {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (top->objectName() == QLatin1String(DownloadProgress::DialogName) && top->isVisible())
-                    return top;
-            return nullptr;
-        };
-        QTRY_VERIFY(findDialog());
-        QWidget *dialog = findDialog();
-        check(dialog);
-        progress.finished();
+    } else {
+        checkTextWindow(window, check);
     }
     QVERIFY(checked > 0);
     QVERIFY2(problems.isEmpty(), qPrintable(joined(problems)));
@@ -235,30 +243,8 @@ void TestAccessibility::everyCaptionFitsItsControl()
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(w.ui.SelectImgSource->currentIndex(), other);
         }
-    } else if (window == QLatin1String("credits")) {
-        ScriptedDialogs scripted;
-        TFCredits w;
-        check(&w);
-    } else if (window == QLatin1String("about")) {
-        ScriptedDialogs scripted;
-        TFAbout w;
-        check(&w);
-    } else if (window == QLatin1String("update")) {
-        ScriptedDialogs scripted;
-        TKorvaneUpdate w;
-        check(&w);
-    } else if (window == QLatin1String("progress")) {
-        DownloadProgress progress;
-        progress.started([] {});
-        const auto findDialog = []() -> QWidget * {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (top->objectName() == QLatin1String(DownloadProgress::DialogName) && top->isVisible())
-                    return top;
-            return nullptr;
-        };
-        QTRY_VERIFY(findDialog());
-        check(findDialog());
-        progress.finished();
+    } else {
+        checkTextWindow(window, check);
     }
     QVERIFY2(problems.isEmpty(), qPrintable(joined(problems)));
 }
