@@ -229,7 +229,7 @@ void TestLocalPicture::jpegEnd_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("whole");
-    QTest::newRow("scan then end") << QByteArray("\xff\xd8\xff\xda..data..\xff\xd9", 16) << true;
+    QTest::newRow("scan then end") << QByteArray("\xff\xd8\xff\xda..data..\xff\xd9", 14) << true;
     QTest::newRow("trailing bytes after the end") << QByteArray("\xff\xd8\xff\xda.\xff\xd9trailer", 14) << true;
     QTest::newRow("cut inside the scan") << QByteArray("\xff\xd8\xff\xda..da", 8) << false;
     QTest::newRow("end only before the last scan (a thumbnail's)")
