@@ -124,11 +124,10 @@ void TestAccessibility::everyWindowNamesItsControls()
         ImageWindowFixture f;
         f.writeAll();
         TForm2 &w = f.open();
-        SourcePages pages(w); // the online-source pages, as the program wires them
         w.ui.SelectImgSource->setCurrentIndex(page);
         if (window == QLatin1String("image picture")) {
             w.ui.CheckBox1->click();
-            ImageWindowFixture::choose(w, 0);
+            f.choose(0);
             QVERIFY(!w.ui.Label2->text().isEmpty());
         }
         check(&w);
@@ -203,8 +202,7 @@ void TestAccessibility::everyCaptionFitsItsControl()
         QDir::setCurrent(QStringLiteral(KORVANE_PROGRAM_DIR));
         TForm2 &w = f.open();
         QCOMPARE(f.scripted.shown, QStringList());
-        QVERIFY(w.images.ListBox1->count() > 40);
-        SourcePages pages(w);
+        QVERIFY(f.images().form().ListBox1->count() > 40);
         QCOMPARE(w.size(), QSize(999, 775));
         w.ui.SelectImgSource->setCurrentIndex(page);
 

@@ -81,26 +81,26 @@ void serveEverything(CachedFixture &f)
 
 // Asks for one picture as the user does: the page's settings, then its
 // "Get Image" button.
-void click(TForm2 &w, const QString &source)
+void click(SourcePages &p, const QString &source)
 {
     if (source == "survey") {
-        w.surveys.ComboBox2->setCurrentIndex(0);
-        w.surveys.ComboBox4->setCurrentText("1");
-        w.surveys.NumberBox1->setValue(5.575);
-        w.surveys.NumberBox2->setValue(22.017);
-        w.surveys.Button1->click();
+        p.surveys.form().ComboBox2->setCurrentIndex(0);
+        p.surveys.form().ComboBox4->setCurrentText("1");
+        p.surveys.form().NumberBox1->setValue(5.575);
+        p.surveys.form().NumberBox2->setValue(22.017);
+        p.surveys.form().Button1->click();
     } else if (source == "sun latest" || source == "sun archive") {
-        w.sun.DateTimePicker4->setDate(QDate(2024, 7, 1));
-        w.sun.ComboBox11->setCurrentIndex(source == "sun latest" ? 8 : 0);
-        w.sun.Button10->click();
+        p.sun.form().DateTimePicker4->setDate(QDate(2024, 7, 1));
+        p.sun.form().ComboBox11->setCurrentIndex(source == "sun latest" ? 8 : 0);
+        p.sun.form().Button10->click();
     } else if (source == "planet") {
-        w.solSys.Button7->click();
+        p.solSys.form().Button7->click();
     } else if (source == "sky map") {
-        w.skyMaps.Button8->click();
+        p.skyMaps.form().Button8->click();
     } else if (source == "moon" || source == "moon high resolution") {
-        w.moon.DateTimePicker1->setDateTime(QDateTime(QDate(2024, 7, 6), QTime(5, 0)));
-        w.moon.CheckBox4->setChecked(source == "moon high resolution");
-        w.moon.Button6->click();
+        p.moon.form().DateTimePicker1->setDateTime(QDateTime(QDate(2024, 7, 6), QTime(5, 0)));
+        p.moon.form().CheckBox4->setChecked(source == "moon high resolution");
+        p.moon.form().Button6->click();
     } else {
         qFatal("no source %s", qPrintable(source));
     }
@@ -150,7 +150,8 @@ void TestCachedSources::secondRequest()
     CachedFixture f;
     serveEverything(f);
     TForm2 &w = f.openWithPages();
-    click(w, source);
+    SourcePages &p = *f.pages;
+    click(p, source);
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(w.statusText(4), QString());
     const QStringList fetched = windowState(w);
@@ -161,14 +162,14 @@ void TestCachedSources::secondRequest()
     f.later(later);
     if (offline)
         f.goOffline();
-    click(w, source);
+    click(p, source);
 
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(f.requests().size() - requests, requestsAgain);
     QCOMPARE(windowState(w), fetched);
     QCOMPARE(w.statusText(4), note);
     // A catalogue picture is no cached one.
-    w.images.ListBox1->setCurrentRow(0);
+    f.images().form().ListBox1->setCurrentRow(0);
     QCOMPARE(w.statusText(4), QString());
 }
 
@@ -191,9 +192,10 @@ void TestCachedSources::offlineMissKeepsTheUsualMessage()
     CachedFixture f;
     serveEverything(f);
     TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
     const QStringList before = windowState(w);
     f.goOffline();
-    click(w, source);
+    click(p, source);
 
     QVERIFY(!f.scripted.shown.isEmpty());
     const QString shown = f.scripted.shown.first();
@@ -211,10 +213,11 @@ void TestCachedSources::serverRefusalIsNotOffline()
     CachedFixture f;
     serveEverything(f);
     TForm2 &w = f.openWithPages();
-    click(w, "sun latest");
+    SourcePages &p = *f.pages;
+    click(p, "sun latest");
     f.later(2 * Hour);
     f.tls.setReply("/data/realtime/c3/1024/latest.jpg", {503, "Service Unavailable", {}, "busy"});
-    click(w, "sun latest");
+    click(p, "sun latest");
     QCOMPARE(f.scripted.shown, QStringList{"message: Error: Service Unavailable"});
     QCOMPARE(f.tls.requestLines().size(), 2);
     QCOMPARE(w.statusText(4), QString());
@@ -237,14 +240,15 @@ void TestCachedSources::cancelIsNotOffline()
     CachedFixture f;
     serveEverything(f);
     TForm2 &w = f.openWithPages();
-    click(w, "sun latest");
+    SourcePages &p = *f.pages;
+    click(p, "sun latest");
     f.tls.setNoAnswer("/data/realtime/c3/1024/latest.jpg");
     f.tls.setNoAnswer("/cgi-bin/wspace");
     f.later(2 * Hour);
     {
         CancellingObserver cancelling;
-        click(w, "sun latest");
-        click(w, "planet");
+        click(p, "sun latest");
+        click(p, "planet");
     }
     QCOMPARE(f.scripted.shown, (QStringList{"message: Error loading image: Operation canceled",
                                             "message: Error loading image: Operation canceled"}));
@@ -256,7 +260,8 @@ void TestCachedSources::damagedEntryIsFetchedAgain()
     CachedFixture f;
     serveEverything(f);
     TForm2 &w = f.openWithPages();
-    click(w, "survey");
+    SourcePages &p = *f.pages;
+    click(p, "survey");
     const QStringList fetched = windowState(w);
     QCOMPARE(f.cache.usage().entries, 1);
     const QString entry = QDir(f.cache.folder()).entryInfoList({"*.entry"}).first().filePath();
@@ -266,13 +271,13 @@ void TestCachedSources::damagedEntryIsFetchedAgain()
     file.write("damage");
     file.close();
 
-    click(w, "survey");
+    click(p, "survey");
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(f.requests().size(), 2);
     QCOMPARE(windowState(w), fetched);
     QCOMPARE(w.statusText(4), QString());
     // Kept whole again.
-    click(w, "survey");
+    click(p, "survey");
     QCOMPARE(f.requests().size(), 2);
     QCOMPARE(w.statusText(4), "from cache, less than a minute old");
 }
@@ -282,15 +287,16 @@ void TestCachedSources::fullDiskStillShowsThePicture()
     CachedFixture f;
     serveEverything(f);
     TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
     {
         FileSizeLimit full(16 * 1024); // the picture is larger
-        click(w, "survey");
+        click(p, "survey");
     }
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(w.Image1->pictureSize(), QSize(1800, 1800));
     QCOMPARE(f.cache.usage().entries, 0);
     QCOMPARE(QDir(f.cache.folder()).entryList({"*.entry*"}, QDir::Files | QDir::Hidden), QStringList());
-    click(w, "survey");
+    click(p, "survey");
     QCOMPARE(f.requests().size(), 2);
 }
 
@@ -302,15 +308,16 @@ void TestCachedSources::ps1TableAndCutoutBothAnsweredOffline()
                   "1784,059,83.625,22.017,g,0,stack,/rings/x.stk.g.unconv.fits,x.fits,0\n");
     f.tls.setBody("/cgi-bin/fitscut.cgi", jpegOf(1800, 1800, Qt::darkMagenta));
     TForm2 &w = f.openWithPages();
-    w.surveys.ComboBox2->setCurrentText("Pan-STARRS1");
-    w.surveys.ComboBox3->setCurrentIndex(1);
-    w.surveys.Button1->click();
+    SourcePages &p = *f.pages;
+    p.surveys.form().ComboBox2->setCurrentText("Pan-STARRS1");
+    p.surveys.form().ComboBox3->setCurrentIndex(1);
+    p.surveys.form().Button1->click();
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(f.tls.requestLines().size(), 2);
     const QStringList fetched = windowState(w);
 
     f.goOffline();
-    w.surveys.Button1->click();
+    p.surveys.form().Button1->click();
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(windowState(w), fetched);
     QCOMPARE(w.statusText(4), "from cache, less than a minute old");
@@ -321,12 +328,13 @@ void TestCachedSources::menuShowsTheSizeAndEmptiesTheCache()
     CachedFixture f;
     serveEverything(f);
     TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
     w.PictureCache1->trigger();
     QCOMPARE(f.scripted.shown,
              QStringList{"message: The picture cache is empty (limit 500 MB, " + f.cache.folder() + ")."});
 
-    click(w, "survey");
-    click(w, "planet");
+    click(p, "survey");
+    click(p, "planet");
     f.scripted.shown.clear();
     f.scripted.confirmAnswers = {false, true};
     w.PictureCache1->trigger();
@@ -341,7 +349,7 @@ void TestCachedSources::menuShowsTheSizeAndEmptiesTheCache()
 
     // Emptied, the next request goes out again.
     const int requests = f.requests().size();
-    click(w, "survey");
+    click(p, "survey");
     QCOMPARE(f.requests().size(), requests + 1);
 
     // Without a cache (as in every other test) the item says so.

@@ -7,6 +7,7 @@
 #include "imagecatalogue.h"
 #include "objectcatalogue.h"
 #include "scripteddialogs.h"
+#include "sourcepages.h"
 #include "tform2.h"
 
 #include <QBuffer>
@@ -75,6 +76,7 @@ struct ImageWindowFixture
     QString previousDir = QDir::currentPath();
     ScriptedDialogs scripted;
     std::unique_ptr<TForm2> window;
+    std::unique_ptr<SourcePages> pages;
     CameraOpticsData previousOptics = CameraOptics;
 
     ImageWindowFixture()
@@ -85,6 +87,7 @@ struct ImageWindowFixture
     }
     ~ImageWindowFixture()
     {
+        pages.reset();
         window.reset();
         CameraOptics = previousOptics;
         QDir::setCurrent(previousDir);
@@ -133,15 +136,17 @@ struct ImageWindowFixture
         write(QString::fromLatin1(objectcatalogue::NgcFileName), ngc);
     }
 
-    TForm2 &open()
+    // The window as the program makes it: its pages right after it.
+    TForm2 &open(LocalClock clock = systemClock())
     {
         window = std::make_unique<TForm2>();
+        pages = std::make_unique<SourcePages>(*window, std::move(clock));
         return *window;
     }
 
+    // The "Images" page.
+    ImagesPageController &images() { return pages->images; }
+
     // Chooses the list entry at `row` as a click does.
-    static void choose(TForm2 &w, int row)
-    {
-        w.images.ListBox1->setCurrentRow(row);
-    }
+    void choose(int row) { images().form().ListBox1->setCurrentRow(row); }
 };
