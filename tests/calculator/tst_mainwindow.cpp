@@ -2,6 +2,7 @@
 #include "accessibility.h"
 
 #include "applicationstyle.h"
+#include "buildversion.h"
 
 #include "loopbackupdateserver.h"
 #include "cameraoptics.h"
@@ -72,7 +73,7 @@ void TestMainWindow::windowAndListShape()
     f.writeSensors();
     TForm1 &form = f.open();
 
-    QCOMPARE(form.windowTitle(), QStringLiteral("Korvane Version 0.98 Build 36"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Korvane Version ") + buildVersionText());
     QCOMPARE(form.centralWidget()->size(), QSize(629, 624));
     QCOMPARE(form.pos(), QPoint(65, 131));
     QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
