@@ -2,7 +2,6 @@
 
 #include "accessibility.h"
 #include "cachenote.h"
-#include "cameraoptics.h"
 #include "dialogs.h"
 #include "guarded.h"
 #include "interfacefont.h"
@@ -141,8 +140,9 @@ ImageBox { background-color: #202020; }
 
 } // namespace
 
-TForm2::TForm2(QWidget *parent, ImageWindowStartupFiles *startupFiles)
+TForm2::TForm2(QWidget *parent, ImageWindowStartupFiles *startupFiles, const CameraOpticsData &optics)
     : QWidget(parent, Qt::Window)
+    , CameraOptics(optics)
 {
     // The look first: the controls then take the style sheet once, as they
     // are created, instead of being styled a second time.
@@ -324,10 +324,12 @@ void TForm2::FormResize()
     setMaximumWidth(workArea.width() + 7);
 }
 
-void TForm2::DallaForm1(int i)
+void TForm2::DallaForm1(int i, const CameraOpticsData &optics)
 {
-    if (i == 1)
+    if (i == 1) {
+        CameraOptics = optics;
         UpdateFovOverlay();
+    }
     else if (i == 2)
         emit catalogueChanged();
 }

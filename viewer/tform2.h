@@ -34,11 +34,13 @@ class TForm2 : public QWidget, public ImageWindowLink, public PictureSink
 public:
     // Construction runs the creation handler (FormCreate), which takes its
     // files from `startupFiles` when the program began reading them early,
-    // and reads them itself otherwise.
-    explicit TForm2(QWidget *parent = nullptr, ImageWindowStartupFiles *startupFiles = nullptr);
+    // and reads them itself otherwise. `optics` is the camera's field of
+    // view as the main window last computed it.
+    explicit TForm2(QWidget *parent = nullptr, ImageWindowStartupFiles *startupFiles = nullptr,
+                    const CameraOpticsData &optics = {});
 
     // ImageWindowLink: the main window's notices, "FOV" and "Exit".
-    void DallaForm1(int i) override;
+    void DallaForm1(int i, const CameraOpticsData &optics) override;
     void showImageWindow() override;
     void closeImageWindow() override;
 
@@ -89,6 +91,7 @@ public:
     QString statusText(int index) const;
 
     CurrentImageData CurrentImage;
+    CameraOpticsData CameraOptics; // from the main window's last notice
     ObjectTables Objects;
     skyposition::SkyPoint PointerSky;
     bool FDragging = false;

@@ -207,7 +207,7 @@ void TestAccessibility::everyCaptionFitsItsControl()
         w.ui.SelectImgSource->setCurrentIndex(page);
 
         // The widest frame text: two sides of nearly 180 degrees.
-        CameraOptics = CameraOpticsData{179.99 * 60, 179.99 * 60};
+        w.DallaForm1(1, CameraOpticsData{179.99 * 60, 179.99 * 60});
         w.ui.CheckBox1->setChecked(true);
         QCOMPARE(w.ui.Label16->text(), QString::fromUtf8("179.99x179.99 (°)"));
 

@@ -77,19 +77,18 @@ struct ImageWindowFixture
     ScriptedDialogs scripted;
     std::unique_ptr<TForm2> window;
     std::unique_ptr<SourcePages> pages;
-    CameraOpticsData previousOptics = CameraOptics;
+    // The field of view the main window hands over when the window is made.
+    CameraOpticsData optics{30, 20};
 
     ImageWindowFixture()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QDir::setCurrent(dir.path());
-        CameraOptics = CameraOpticsData{30, 20};
     }
     ~ImageWindowFixture()
     {
         pages.reset();
         window.reset();
-        CameraOptics = previousOptics;
         QDir::setCurrent(previousDir);
     }
 
@@ -139,7 +138,7 @@ struct ImageWindowFixture
     // The window as the program makes it: its pages right after it.
     TForm2 &open(LocalClock clock = systemClock())
     {
-        window = std::make_unique<TForm2>();
+        window = std::make_unique<TForm2>(nullptr, nullptr, optics);
         pages = std::make_unique<SourcePages>(*window, std::move(clock));
         return *window;
     }

@@ -255,15 +255,15 @@ void TestImageWindow::catalogueReloadNotice()
     f.writeCatalogue({makeEntry(QStringLiteral("a"), QStringLiteral("A"), 1, {}),
                       makeEntry(QStringLiteral("b"), QStringLiteral("B"), 1, {})});
     for (int ignored : {0, 3, -1}) {
-        w.DallaForm1(ignored);
+        w.DallaForm1(ignored, f.optics);
         QCOMPARE(f.images().form().ListBox1->count(), 1);
     }
-    w.DallaForm1(2);
+    w.DallaForm1(2, f.optics);
     QCOMPARE(f.images().form().ListBox1->count(), 2);
 
     // A catalogue that cannot be read keeps the list as it was.
     QVERIFY(QFile::remove(f.path(QStringLiteral("images.lst"))));
-    w.DallaForm1(2);
+    w.DallaForm1(2, f.optics);
     QCOMPARE(f.images().form().ListBox1->count(), 2);
     QCOMPARE(f.images().CatalogueLastIndex(), 1);
     QCOMPARE(f.scripted.texts(QStringLiteral("error")).size(), 1);
@@ -372,14 +372,12 @@ void TestImageWindow::frameFollowsOpticsAndTurns()
     f.choose(0); // 1800 x 1800 at 2"/px, shown 738 x 738
 
     // Off: the notice writes the texts and draws nothing.
-    CameraOptics = CameraOpticsData{400, 200};
-    w.DallaForm1(1);
+    w.DallaForm1(1, CameraOpticsData{400, 200});
     QCOMPARE(w.ui.Label16->text(), QString::fromUtf8("6.67x3.33 (°)"));
     QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 2.000"));
     QVERIFY(!w.PaintBox1->isEnabled());
 
-    CameraOptics = CameraOpticsData{30, 20};
-    w.DallaForm1(1);
+    w.DallaForm1(1, CameraOpticsData{30, 20});
     w.ui.CheckBox1->click();
     QVERIFY(w.ui.CheckBox2->isEnabled());
     QVERIFY(w.ui.Button5->isEnabled());
@@ -389,11 +387,11 @@ void TestImageWindow::frameFollowsOpticsAndTurns()
     QCOMPARE(w.PaintBox1->pos(), QPoint(184, 248));
 
     // Every change of the optics reaches the frame; other codes do nothing.
-    CameraOptics = CameraOpticsData{60, 40};
-    w.DallaForm1(0);
-    w.DallaForm1(3);
+    const CameraOpticsData larger{60, 40};
+    w.DallaForm1(0, larger);
+    w.DallaForm1(3, larger);
     QCOMPARE(w.PaintBox1->size(), QSize(369, 246));
-    w.DallaForm1(1);
+    w.DallaForm1(1, larger);
     QCOMPARE(w.PaintBox1->size(), QSize(738, 492));
     QCOMPARE(w.ui.Label16->text(), QStringLiteral("60.0x40.0 (')"));
 
@@ -433,8 +431,7 @@ void TestImageWindow::frameFollowsEveryWayOfCheckingTheBoxes()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     f.choose(0); // 1800 x 1800 at 2"/px, shown 738 x 738
-    CameraOptics = CameraOpticsData{30, 20};
-    w.DallaForm1(1);
+    w.DallaForm1(1, CameraOpticsData{30, 20});
 
     const auto flip = [&](QCheckBox *box) {
         if (how == QLatin1String("mouse")) {
