@@ -4,12 +4,12 @@
 #include "programsetup.h"
 #include "sourcepages.h"
 #include "startupfiles.h"
-#include "tform1.h"
-#include "tform2.h"
+#include "mainwindow.h"
+#include "imagewindow.h"
 
 #include "korvaneupdate.h"
-#include "tfabout.h"
-#include "tfcredits.h"
+#include "aboutwindow.h"
+#include "creditswindow.h"
 
 #include <QDir>
 

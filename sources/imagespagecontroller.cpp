@@ -4,7 +4,7 @@
 #include "download.h"
 #include "guarded.h"
 #include "settings.h"
-#include "tform2.h"
+#include "imagewindow.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "sourcepages.h"
 
-#include "tform2.h"
+#include "imagewindow.h"
 
 SourcePages::SourcePages(TForm2 &window, LocalClock clock)
     : images(window)

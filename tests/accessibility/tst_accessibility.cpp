@@ -14,8 +14,8 @@
 #include "korvaneupdate.h"
 #include "settings.h"
 #include "sourcepages.h"
-#include "tfabout.h"
-#include "tfcredits.h"
+#include "aboutwindow.h"
+#include "creditswindow.h"
 
 #include <QAccessible>
 #include <QAbstractButton>

@@ -3,8 +3,8 @@
 #include "applicationstyle.h"
 #include "buildversion.h"
 #include "infowindowlook.h"
-#include "tfabout.h"
-#include "tfcredits.h"
+#include "aboutwindow.h"
+#include "creditswindow.h"
 
 #include "korvaneerror.h"
 

@@ -8,7 +8,7 @@
 #include "objectcatalogue.h"
 #include "scripteddialogs.h"
 #include "sourcepages.h"
-#include "tform2.h"
+#include "imagewindow.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

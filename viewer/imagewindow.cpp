@@ -1,4 +1,4 @@
-#include "tform2.h"
+#include "imagewindow.h"
 
 #include "accessibility.h"
 #include "cachenote.h"

@@ -1,4 +1,4 @@
-#include "tform1.h"
+#include "mainwindow.h"
 
 #include "configuration.h"
 #include "databaseupdate.h"

@@ -7,7 +7,7 @@
 #include "picturesink.h"
 #include "skyposition.h"
 
-#include "ui_tform2.h"
+#include "ui_imagewindow.h"
 
 #include <QPoint>
 #include <QVector>
