@@ -4,12 +4,12 @@
 #include "programsetup.h"
 #include "sourcepages.h"
 #include "startupfiles.h"
-#include "tform1.h"
-#include "tform2.h"
+#include "mainwindow.h"
+#include "imagewindow.h"
 
 #include "korvaneupdate.h"
-#include "tfabout.h"
-#include "tfcredits.h"
+#include "aboutwindow.h"
+#include "creditswindow.h"
 
 #include <QDir>
 
@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     // 4. The five windows, created once, in this order; each one's creation
     // handler runs in its constructor. They live until the program ends.
     TForm1 form1(folder.path);
-    TForm2 form2(nullptr, imageWindowFiles.get());
+    TForm2 form2(nullptr, imageWindowFiles.get(), form1.CameraOptics);
     imageWindowFiles.reset(); // frees what a failed start-up step left untaken
     SourcePages sourcePages(form2); // the image window's online-source pages
     TFCredits credits;

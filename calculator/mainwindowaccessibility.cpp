@@ -3,7 +3,7 @@
 #include "accessibility.h"
 #include "numberbox.h"
 #include "sensorgrid.h"
-#include "tform1.h"
+#include "mainwindow.h"
 #include "updown.h"
 
 #include <QComboBox>

@@ -26,11 +26,11 @@ QImage readTiff(const QString &path)
 
 } // namespace
 
-MoonPageController::MoonPageController(Ui::MoonPage &page, PictureSink &sink, QObject *parent)
+MoonPageController::MoonPageController(QWidget *sheet, PictureSink &sink, QObject *parent)
     : QObject(parent)
-    , m_page(page)
     , m_sink(sink)
 {
+    m_page.setupUi(sheet);
     connect(m_page.Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
 }
 

@@ -15,7 +15,8 @@ class MoonPageController : public QObject
     Q_OBJECT
 
 public:
-    MoonPageController(Ui::MoonPage &page, PictureSink &sink, QObject *parent = nullptr);
+    // `sheet` is the window's page; the page's form is built on it.
+    MoonPageController(QWidget *sheet, PictureSink &sink, QObject *parent = nullptr);
 
     // The window's start-up: the picker at the current UTC time.
     void FormCreate(const QDateTime &now);
@@ -24,7 +25,10 @@ public:
     // `text` receives the raw reply; `ok` the outcome of the last download.
     void LoadMoonImage(const QString &url, QString &text, bool &ok);
 
+    // The page's controls, by their designer names.
+    Ui::MoonPage &form() { return m_page; }
+
 private:
-    Ui::MoonPage &m_page;
+    Ui::MoonPage m_page;
     PictureSink &m_sink;
 };

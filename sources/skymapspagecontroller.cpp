@@ -4,14 +4,24 @@
 #include "choicelist.h"
 #include "guarded.h"
 #include "numberbox.h"
+#include "objectsearchbox.h"
 #include "skymap.h"
 #include "surveytable.h"
 
-SkyMapsPageController::SkyMapsPageController(Ui::SkyMapsPage &page, PictureSink &sink, QObject *parent)
+SkyMapsPageController::SkyMapsPageController(QWidget *sheet, PictureSink &sink, const ObjectTables &objects,
+                                             FoundObjectData &foundObject, QObject *parent)
     : QObject(parent)
-    , m_page(page)
     , m_sink(sink)
+    , m_objects(objects)
+    , m_foundObject(foundObject)
 {
+    m_page.setupUi(sheet);
+    m_page.NumberBox3->setDecimals(2);
+    m_page.NumberBox3->setRange(0, 24);
+    m_page.NumberBox3->setValue(5.575);
+    m_page.NumberBox4->setDecimals(2);
+    m_page.NumberBox4->setRange(-90, 90);
+    m_page.NumberBox4->setValue(22.017);
     fillChoices(m_page.ComboBox9, SkyMapFovChoices());
     fillChoices(m_page.ComboBox1, SkyMapColourSchemes());
     for (const QString &option : SkyMapOptionTexts()) {
@@ -19,6 +29,7 @@ SkyMapsPageController::SkyMapsPageController(Ui::SkyMapsPage &page, PictureSink 
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    connect(m_page.Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
     connect(m_page.Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
 }
 
@@ -38,6 +49,17 @@ QList<bool> SkyMapsPageController::optionStates() const
     for (int i = 0; i < m_page.CheckListBox1->count(); ++i)
         states << (m_page.CheckListBox1->item(i)->checkState() == Qt::Checked);
     return states;
+}
+
+void SkyMapsPageController::Button9Click()
+{
+    searchObjectInto(m_objects, m_foundObject, m_page.ComboBox10, m_page.Edit2, m_page.NumberBox3, m_page.NumberBox4);
+}
+
+void SkyMapsPageController::takeSkyPosition(double raHours, double decDeg)
+{
+    m_page.NumberBox3->setValue(raHours);
+    m_page.NumberBox4->setValue(decDeg);
 }
 
 void SkyMapsPageController::Button8Click()

@@ -6,11 +6,11 @@
 #include "planetview.h"
 #include "surveytable.h"
 
-SolSysPageController::SolSysPageController(Ui::SolSysPage &page, PictureSink &sink, QObject *parent)
+SolSysPageController::SolSysPageController(QWidget *sheet, PictureSink &sink, QObject *parent)
     : QObject(parent)
-    , m_page(page)
     , m_sink(sink)
 {
+    m_page.setupUi(sheet);
     fillChoices(m_page.ComboBox7, PlanetTargetChoices());
     fillChoices(m_page.ComboBox8, PlanetFovChoices());
     connect(m_page.Button7, &QPushButton::clicked, this, [this] { Button7Click(); });

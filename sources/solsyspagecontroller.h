@@ -14,14 +14,18 @@ class SolSysPageController : public QObject
     Q_OBJECT
 
 public:
-    SolSysPageController(Ui::SolSysPage &page, PictureSink &sink, QObject *parent = nullptr);
+    // `sheet` is the window's page; the page's form is built on it.
+    SolSysPageController(QWidget *sheet, PictureSink &sink, QObject *parent = nullptr);
 
     // The window's start-up: the picker at the current UTC time.
     void FormCreate(const QDateTime &now);
 
     void Button7Click();
 
+    // The page's controls, by their designer names.
+    Ui::SolSysPage &form() { return m_page; }
+
 private:
-    Ui::SolSysPage &m_page;
+    Ui::SolSysPage m_page;
     PictureSink &m_sink;
 };

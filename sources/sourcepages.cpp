@@ -1,14 +1,27 @@
 #include "sourcepages.h"
 
-#include "tform2.h"
+#include "imagewindow.h"
 
 SourcePages::SourcePages(TForm2 &window, LocalClock clock)
-    : sun(window.sun, window, clock)
-    , moon(window.moon, window)
-    , solSys(window.solSys, window)
-    , surveys(window.surveys, window, window.FoundObject)
-    , skyMaps(window.skyMaps, window)
+    : images(window)
+    , sun(window.ui.TabSheet4, window, clock)
+    , moon(window.ui.TabSheet1, window)
+    , solSys(window.ui.TabSheet2, window)
+    , surveys(window.ui.SkyView, window, window.Objects, foundObject)
+    , skyMaps(window.ui.TabSheet3, window, window.Objects, foundObject)
 {
+    // "Get RA/Dec Coordinates" fills the boxes of the page in front.
+    QWidget *surveysSheet = window.ui.SkyView;
+    QWidget *skyMapsSheet = window.ui.TabSheet3;
+    QObject::connect(&window, &TForm2::skyPositionTaken, &surveys,
+                     [this, surveysSheet, skyMapsSheet](QWidget *page, double raHours, double decDeg) {
+                         if (page == surveysSheet)
+                             surveys.takeSkyPosition(raHours, decDeg);
+                         else if (page == skyMapsSheet)
+                             skyMaps.takeSkyPosition(raHours, decDeg);
+                     });
+    window.orderFocus();
+
     const QDateTime now = clock();
     moon.FormCreate(now);
     solSys.FormCreate(now);

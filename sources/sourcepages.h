@@ -1,6 +1,8 @@
 #pragma once
 
+#include "imagespagecontroller.h"
 #include "moonpagecontroller.h"
+#include "objectcatalogue.h"
 #include "pageclock.h"
 #include "skymapspagecontroller.h"
 #include "solsyspagecontroller.h"
@@ -9,15 +11,21 @@
 
 class TForm2;
 
-// The five online-source pages of the image window, wired to it. Made right
+// The six pages of picture sources of the image window (the catalogue and
+// the five online sources), built on its pages and wired to it. Made right
 // after the window, it runs the pages' steps of the window's start-up: the
-// date pickers at the current UTC time (the Sun's one hour earlier), the
-// data sets of the default survey and the default sky-map options.
+// catalogue list from the file the window read, the date pickers at the
+// current UTC time (the Sun's one hour earlier), the data sets of the
+// default survey and the default sky-map options.
 class SourcePages
 {
 public:
     explicit SourcePages(TForm2 &window, LocalClock clock = systemClock());
 
+    // The last object the Messier/NGC search found, on either page.
+    FoundObjectData foundObject;
+
+    ImagesPageController images;
     SunPageController sun;
     MoonPageController moon;
     SolSysPageController solSys;

@@ -8,12 +8,12 @@
 
 #include <QSignalBlocker>
 
-SunPageController::SunPageController(Ui::SunPage &page, PictureSink &sink, LocalClock clock, QObject *parent)
+SunPageController::SunPageController(QWidget *sheet, PictureSink &sink, LocalClock clock, QObject *parent)
     : QObject(parent)
-    , m_page(page)
     , m_sink(sink)
     , m_clock(std::move(clock))
 {
+    m_page.setupUi(sheet);
     fillChoices(m_page.ComboBox11, SolarDataSetChoices());
     connect(m_page.Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
     connect(m_page.ComboBox11, &QComboBox::currentIndexChanged, this, [this] { ComboBox11Change(); });

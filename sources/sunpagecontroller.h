@@ -14,7 +14,8 @@ class SunPageController : public QObject
     Q_OBJECT
 
 public:
-    SunPageController(Ui::SunPage &page, PictureSink &sink, LocalClock clock = systemClock(),
+    // `sheet` is the window's page; the page's form is built on it.
+    SunPageController(QWidget *sheet, PictureSink &sink, LocalClock clock = systemClock(),
                       QObject *parent = nullptr);
 
     // The window's start-up: the date one hour before the current UTC time.
@@ -24,8 +25,11 @@ public:
     void ComboBox11Change();
     void DateTimePicker4Change();
 
+    // The page's controls, by their designer names.
+    Ui::SunPage &form() { return m_page; }
+
 private:
-    Ui::SunPage &m_page;
+    Ui::SunPage m_page;
     PictureSink &m_sink;
     LocalClock m_clock;
 };

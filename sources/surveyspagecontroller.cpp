@@ -4,24 +4,33 @@
 #include "choicelist.h"
 #include "guarded.h"
 #include "numberbox.h"
+#include "objectsearchbox.h"
 #include "surveyrequest.h"
 #include "surveytable.h"
 
 #include <QAbstractItemView>
 
-SurveysPageController::SurveysPageController(Ui::SurveysPage &page, PictureSink &sink,
-                                             const FoundObjectData &foundObject, QObject *parent)
+SurveysPageController::SurveysPageController(QWidget *sheet, PictureSink &sink, const ObjectTables &objects,
+                                             FoundObjectData &foundObject, QObject *parent)
     : QObject(parent)
-    , m_page(page)
     , m_sink(sink)
+    , m_objects(objects)
     , m_foundObject(foundObject)
 {
+    m_page.setupUi(sheet);
+    m_page.NumberBox1->setDecimals(3);
+    m_page.NumberBox1->setRange(0, 24);
+    m_page.NumberBox1->setValue(5.575);
+    m_page.NumberBox2->setDecimals(3);
+    m_page.NumberBox2->setRange(-90, 90);
+    m_page.NumberBox2->setValue(22.017);
     fillChoices(m_page.ComboBox2, SurveyChoices());
     fillChoices(m_page.ComboBox4, SurveyFovChoices());
     // The HiPS identifiers are long: the list drops down wider than the box.
     m_page.ComboBox3->view()->setMinimumWidth(290);
 
     connect(m_page.Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(m_page.Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(m_page.ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ComboBox2Change(); });
 }
 
@@ -37,6 +46,17 @@ void SurveysPageController::ComboBox2Change()
         m_page.ComboBox3->addItems(*dataSets);
     }
     m_page.ComboBox3->setCurrentIndex(0);
+}
+
+void SurveysPageController::Button2Click()
+{
+    searchObjectInto(m_objects, m_foundObject, m_page.ComboBox5, m_page.Edit1, m_page.NumberBox1, m_page.NumberBox2);
+}
+
+void SurveysPageController::takeSkyPosition(double raHours, double decDeg)
+{
+    m_page.NumberBox1->setValue(raHours);
+    m_page.NumberBox2->setValue(decDeg);
 }
 
 void SurveysPageController::Button1Click()

@@ -5,7 +5,7 @@
 
 #include "korvaneapplication.h"
 #include "programsetup.h"
-#include "tform1.h"
+#include "mainwindow.h"
 
 int main(int argc, char *argv[])
 {

@@ -14,8 +14,8 @@
 #include "korvaneupdate.h"
 #include "settings.h"
 #include "sourcepages.h"
-#include "tfabout.h"
-#include "tfcredits.h"
+#include "aboutwindow.h"
+#include "creditswindow.h"
 
 #include <QAccessible>
 #include <QAbstractButton>
@@ -155,11 +155,10 @@ void TestAccessibility::everyWindowNamesItsControls()
         ImageWindowFixture f;
         f.writeAll();
         TForm2 &w = f.open();
-        SourcePages pages(w); // the online-source pages, as the program wires them
         w.ui.SelectImgSource->setCurrentIndex(page);
         if (window == QLatin1String("image picture")) {
             w.ui.CheckBox1->click();
-            ImageWindowFixture::choose(w, 0);
+            f.choose(0);
             QVERIFY(!w.ui.Label2->text().isEmpty());
         }
         check(&w);
@@ -211,13 +210,12 @@ void TestAccessibility::everyCaptionFitsItsControl()
         QDir::setCurrent(QStringLiteral(KORVANE_PROGRAM_DIR));
         TForm2 &w = f.open();
         QCOMPARE(f.scripted.shown, QStringList());
-        QVERIFY(w.images.ListBox1->count() > 40);
-        SourcePages pages(w);
+        QVERIFY(f.images().form().ListBox1->count() > 40);
         QCOMPARE(w.size(), QSize(999, 775));
         w.ui.SelectImgSource->setCurrentIndex(page);
 
         // The widest frame text: two sides of nearly 180 degrees.
-        CameraOptics = CameraOpticsData{179.99 * 60, 179.99 * 60};
+        w.DallaForm1(1, CameraOpticsData{179.99 * 60, 179.99 * 60});
         w.ui.CheckBox1->setChecked(true);
         QCOMPARE(w.ui.Label16->text(), QString::fromUtf8("179.99x179.99 (°)"));
 

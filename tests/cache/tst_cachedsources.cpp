@@ -14,6 +14,10 @@
 #include <QRadioButton>
 #include <QTimer>
 
+class SourcePages;
+using SourceClick = void (*)(SourcePages &);
+Q_DECLARE_METATYPE(SourceClick)
+
 class TestCachedSources : public QObject
 {
     Q_OBJECT
@@ -81,30 +85,38 @@ void serveEverything(CachedFixture &f)
 
 // Asks for one picture as the user does: the page's settings, then its
 // "Get Image" button.
-void click(TForm2 &w, const QString &source)
+// Each source's request as a user makes it. The tables' rows carry the
+// click itself, so that no row's name picks the code it runs.
+void clickSurvey(SourcePages &p)
 {
-    if (source == "survey") {
-        w.surveys.ComboBox2->setCurrentIndex(0);
-        w.surveys.ComboBox4->setCurrentText("1");
-        w.surveys.NumberBox1->setValue(5.575);
-        w.surveys.NumberBox2->setValue(22.017);
-        w.surveys.Button1->click();
-    } else if (source == "sun latest" || source == "sun archive") {
-        w.sun.DateTimePicker4->setDate(QDate(2024, 7, 1));
-        w.sun.ComboBox11->setCurrentIndex(source == "sun latest" ? 8 : 0);
-        w.sun.Button10->click();
-    } else if (source == "planet") {
-        w.solSys.Button7->click();
-    } else if (source == "sky map") {
-        w.skyMaps.Button8->click();
-    } else if (source == "moon" || source == "moon high resolution") {
-        w.moon.DateTimePicker1->setDateTime(QDateTime(QDate(2024, 7, 6), QTime(5, 0)));
-        w.moon.CheckBox4->setChecked(source == "moon high resolution");
-        w.moon.Button6->click();
-    } else {
-        qFatal("no source %s", qPrintable(source));
-    }
+    p.surveys.form().ComboBox2->setCurrentIndex(0);
+    p.surveys.form().ComboBox4->setCurrentText("1");
+    p.surveys.form().NumberBox1->setValue(5.575);
+    p.surveys.form().NumberBox2->setValue(22.017);
+    p.surveys.form().Button1->click();
 }
+
+void clickSun(SourcePages &p, int dataSet)
+{
+    p.sun.form().DateTimePicker4->setDate(QDate(2024, 7, 1));
+    p.sun.form().ComboBox11->setCurrentIndex(dataSet);
+    p.sun.form().Button10->click();
+}
+void clickSunArchive(SourcePages &p) { clickSun(p, 0); }
+void clickSunLatest(SourcePages &p) { clickSun(p, 8); }
+
+void clickPlanet(SourcePages &p) { p.solSys.form().Button7->click(); }
+
+void clickSkyMap(SourcePages &p) { p.skyMaps.form().Button8->click(); }
+
+void clickMoon(SourcePages &p, bool highResolution)
+{
+    p.moon.form().DateTimePicker1->setDateTime(QDateTime(QDate(2024, 7, 6), QTime(5, 0)));
+    p.moon.form().CheckBox4->setChecked(highResolution);
+    p.moon.form().Button6->click();
+}
+void clickMoonHour(SourcePages &p) { clickMoon(p, false); }
+void clickMoonHighResolution(SourcePages &p) { clickMoon(p, true); }
 
 const qint64 Minute = 60, Hour = 3600, Day = 24 * 3600;
 
@@ -112,36 +124,36 @@ const qint64 Minute = 60, Hour = 3600, Day = 24 * 3600;
 
 void TestCachedSources::secondRequest_data()
 {
-    QTest::addColumn<QString>("source");
+    QTest::addColumn<SourceClick>("click");
     QTest::addColumn<qint64>("later");
     QTest::addColumn<bool>("offline");
     QTest::addColumn<int>("requestsAgain");
     QTest::addColumn<QString>("note");
 
-    QTest::newRow("survey, at once") << "survey" << qint64(10) << false << 0 << "from cache, less than a minute old";
-    QTest::newRow("survey, 3 days later") << "survey" << 3 * Day + 5 * Hour << false << 0 << "from cache, 3 days old";
-    QTest::newRow("survey, offline") << "survey" << 40 * Day << true << 0 << "from cache, 40 days old";
-    QTest::newRow("sun archive, a year later") << "sun archive" << 365 * Day << false << 0
+    QTest::newRow("survey, at once") << &clickSurvey << qint64(10) << false << 0 << "from cache, less than a minute old";
+    QTest::newRow("survey, 3 days later") << &clickSurvey << 3 * Day + 5 * Hour << false << 0 << "from cache, 3 days old";
+    QTest::newRow("survey, offline") << &clickSurvey << 40 * Day << true << 0 << "from cache, 40 days old";
+    QTest::newRow("sun archive, a year later") << &clickSunArchive << 365 * Day << false << 0
                                                << "from cache, 365 days old";
-    QTest::newRow("sun latest, within its hour") << "sun latest" << 59 * Minute << false << 0
+    QTest::newRow("sun latest, within its hour") << &clickSunLatest << 59 * Minute << false << 0
                                                  << "from cache, 59 minutes old";
-    QTest::newRow("sun latest, past its hour") << "sun latest" << Hour + 1 << false << 1 << "";
+    QTest::newRow("sun latest, past its hour") << &clickSunLatest << Hour + 1 << false << 1 << "";
     QTest::newRow("sun latest, past its hour, offline")
-        << "sun latest" << 5 * Hour << true << 0 << "from cache, 5 hours old (offline, out of date)";
-    QTest::newRow("planet, offline") << "planet" << 2 * Day << true << 0 << "from cache, 2 days old";
-    QTest::newRow("sky map, a month later") << "sky map" << 30 * Day << false << 0 << "from cache, 30 days old";
-    QTest::newRow("moon, within the hour") << "moon" << 30 * Minute << false << 0 << "from cache, 30 minutes old";
+        << &clickSunLatest << 5 * Hour << true << 0 << "from cache, 5 hours old (offline, out of date)";
+    QTest::newRow("planet, offline") << &clickPlanet << 2 * Day << true << 0 << "from cache, 2 days old";
+    QTest::newRow("sky map, a month later") << &clickSkyMap << 30 * Day << false << 0 << "from cache, 30 days old";
+    QTest::newRow("moon, within the hour") << &clickMoonHour << 30 * Minute << false << 0 << "from cache, 30 minutes old";
     QTest::newRow("moon, past the hour: the data again, the picture kept")
-        << "moon" << 2 * Hour << false << 1 << "from cache, 2 hours old";
+        << &clickMoonHour << 2 * Hour << false << 1 << "from cache, 2 hours old";
     QTest::newRow("moon, past the hour, offline")
-        << "moon" << 2 * Hour << true << 0 << "from cache, 2 hours old (offline, out of date)";
-    QTest::newRow("moon high resolution, offline") << "moon high resolution" << 10 * Minute << true << 0
+        << &clickMoonHour << 2 * Hour << true << 0 << "from cache, 2 hours old (offline, out of date)";
+    QTest::newRow("moon high resolution, offline") << &clickMoonHighResolution << 10 * Minute << true << 0
                                                    << "from cache, 10 minutes old";
 }
 
 void TestCachedSources::secondRequest()
 {
-    QFETCH(QString, source);
+    QFETCH(SourceClick, click);
     QFETCH(qint64, later);
     QFETCH(bool, offline);
     QFETCH(int, requestsAgain);
@@ -150,7 +162,8 @@ void TestCachedSources::secondRequest()
     CachedFixture f;
     serveEverything(f);
     TForm2 &w = f.openWithPages();
-    click(w, source);
+    SourcePages &p = *f.pages;
+    click(p);
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(w.statusText(4), QString());
     const QStringList fetched = windowState(w);
@@ -161,45 +174,50 @@ void TestCachedSources::secondRequest()
     f.later(later);
     if (offline)
         f.goOffline();
-    click(w, source);
+    click(p);
 
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(f.requests().size() - requests, requestsAgain);
     QCOMPARE(windowState(w), fetched);
     QCOMPARE(w.statusText(4), note);
     // A catalogue picture is no cached one.
-    w.images.ListBox1->setCurrentRow(0);
+    f.images().form().ListBox1->setCurrentRow(0);
     QCOMPARE(w.statusText(4), QString());
 }
 
 void TestCachedSources::offlineMissKeepsTheUsualMessage_data()
 {
-    QTest::addColumn<QString>("source");
+    QTest::addColumn<SourceClick>("click");
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("survey") << "survey" << "message: Error loading image: ";
-    QTest::newRow("sun latest") << "sun latest" << "message: Error loading image: ";
-    QTest::newRow("planet") << "planet" << "message: Error loading image: ";
-    QTest::newRow("sky map: the error box") << "sky map" << "error: ";
-    QTest::newRow("moon: the data") << "moon" << "message: Error downloading : ";
+    // The Sun, the planets and the Moon describe the picture asked for
+    // before it comes; the others leave the window as it was.
+    QTest::addColumn<bool>("windowKept");
+    QTest::newRow("survey") << &clickSurvey << "message: Error loading image: " << true;
+    QTest::newRow("sun latest") << &clickSunLatest << "message: Error loading image: " << false;
+    QTest::newRow("planet") << &clickPlanet << "message: Error loading image: " << false;
+    QTest::newRow("sky map: the error box") << &clickSkyMap << "error: " << true;
+    QTest::newRow("moon: the data") << &clickMoonHour << "message: Error downloading : " << false;
 }
 
 void TestCachedSources::offlineMissKeepsTheUsualMessage()
 {
-    QFETCH(QString, source);
+    QFETCH(SourceClick, click);
     QFETCH(QString, prefix);
+    QFETCH(bool, windowKept);
 
     CachedFixture f;
     serveEverything(f);
     TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
     const QStringList before = windowState(w);
     f.goOffline();
-    click(w, source);
+    click(p);
 
     QVERIFY(!f.scripted.shown.isEmpty());
     const QString shown = f.scripted.shown.first();
     QVERIFY2(shown.startsWith(prefix) && shown.endsWith(" (offline, not in the cache)"), qPrintable(shown));
     QCOMPARE(w.statusText(4), QString());
-    if (source != "sun latest" && source != "planet" && source != "moon") // these describe the picture asked for
+    if (windowKept)
         QCOMPARE(windowState(w), before);
     QCOMPARE(f.cache.usage().entries, 0);
 }
@@ -211,10 +229,11 @@ void TestCachedSources::serverRefusalIsNotOffline()
     CachedFixture f;
     serveEverything(f);
     TForm2 &w = f.openWithPages();
-    click(w, "sun latest");
+    SourcePages &p = *f.pages;
+    clickSunLatest(p);
     f.later(2 * Hour);
     f.tls.setReply("/data/realtime/c3/1024/latest.jpg", {503, "Service Unavailable", {}, "busy"});
-    click(w, "sun latest");
+    clickSunLatest(p);
     QCOMPARE(f.scripted.shown, QStringList{"message: Error: Service Unavailable"});
     QCOMPARE(f.tls.requestLines().size(), 2);
     QCOMPARE(w.statusText(4), QString());
@@ -237,14 +256,15 @@ void TestCachedSources::cancelIsNotOffline()
     CachedFixture f;
     serveEverything(f);
     TForm2 &w = f.openWithPages();
-    click(w, "sun latest");
+    SourcePages &p = *f.pages;
+    clickSunLatest(p);
     f.tls.setNoAnswer("/data/realtime/c3/1024/latest.jpg");
     f.tls.setNoAnswer("/cgi-bin/wspace");
     f.later(2 * Hour);
     {
         CancellingObserver cancelling;
-        click(w, "sun latest");
-        click(w, "planet");
+        clickSunLatest(p);
+        clickPlanet(p);
     }
     QCOMPARE(f.scripted.shown, (QStringList{"message: Error loading image: Operation canceled",
                                             "message: Error loading image: Operation canceled"}));
@@ -256,7 +276,8 @@ void TestCachedSources::damagedEntryIsFetchedAgain()
     CachedFixture f;
     serveEverything(f);
     TForm2 &w = f.openWithPages();
-    click(w, "survey");
+    SourcePages &p = *f.pages;
+    clickSurvey(p);
     const QStringList fetched = windowState(w);
     QCOMPARE(f.cache.usage().entries, 1);
     const QString entry = QDir(f.cache.folder()).entryInfoList({"*.entry"}).first().filePath();
@@ -266,13 +287,13 @@ void TestCachedSources::damagedEntryIsFetchedAgain()
     file.write("damage");
     file.close();
 
-    click(w, "survey");
+    clickSurvey(p);
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(f.requests().size(), 2);
     QCOMPARE(windowState(w), fetched);
     QCOMPARE(w.statusText(4), QString());
     // Kept whole again.
-    click(w, "survey");
+    clickSurvey(p);
     QCOMPARE(f.requests().size(), 2);
     QCOMPARE(w.statusText(4), "from cache, less than a minute old");
 }
@@ -282,15 +303,16 @@ void TestCachedSources::fullDiskStillShowsThePicture()
     CachedFixture f;
     serveEverything(f);
     TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
     {
         FileSizeLimit full(16 * 1024); // the picture is larger
-        click(w, "survey");
+        clickSurvey(p);
     }
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(w.Image1->pictureSize(), QSize(1800, 1800));
     QCOMPARE(f.cache.usage().entries, 0);
     QCOMPARE(QDir(f.cache.folder()).entryList({"*.entry*"}, QDir::Files | QDir::Hidden), QStringList());
-    click(w, "survey");
+    clickSurvey(p);
     QCOMPARE(f.requests().size(), 2);
 }
 
@@ -302,15 +324,16 @@ void TestCachedSources::ps1TableAndCutoutBothAnsweredOffline()
                   "1784,059,83.625,22.017,g,0,stack,/rings/x.stk.g.unconv.fits,x.fits,0\n");
     f.tls.setBody("/cgi-bin/fitscut.cgi", jpegOf(1800, 1800, Qt::darkMagenta));
     TForm2 &w = f.openWithPages();
-    w.surveys.ComboBox2->setCurrentText("Pan-STARRS1");
-    w.surveys.ComboBox3->setCurrentIndex(1);
-    w.surveys.Button1->click();
+    SourcePages &p = *f.pages;
+    p.surveys.form().ComboBox2->setCurrentText("Pan-STARRS1");
+    p.surveys.form().ComboBox3->setCurrentIndex(1);
+    p.surveys.form().Button1->click();
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(f.tls.requestLines().size(), 2);
     const QStringList fetched = windowState(w);
 
     f.goOffline();
-    w.surveys.Button1->click();
+    p.surveys.form().Button1->click();
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(windowState(w), fetched);
     QCOMPARE(w.statusText(4), "from cache, less than a minute old");
@@ -321,12 +344,13 @@ void TestCachedSources::menuShowsTheSizeAndEmptiesTheCache()
     CachedFixture f;
     serveEverything(f);
     TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
     w.PictureCache1->trigger();
     QCOMPARE(f.scripted.shown,
              QStringList{"message: The picture cache is empty (limit 500 MB, " + f.cache.folder() + ")."});
 
-    click(w, "survey");
-    click(w, "planet");
+    clickSurvey(p);
+    clickPlanet(p);
     f.scripted.shown.clear();
     f.scripted.confirmAnswers = {false, true};
     w.PictureCache1->trigger();
@@ -341,7 +365,7 @@ void TestCachedSources::menuShowsTheSizeAndEmptiesTheCache()
 
     // Emptied, the next request goes out again.
     const int requests = f.requests().size();
-    click(w, "survey");
+    clickSurvey(p);
     QCOMPARE(f.requests().size(), requests + 1);
 
     // Without a cache (as in every other test) the item says so.

@@ -9,7 +9,7 @@
 #include "sensorfile.h"
 #include "sensorfixture.h"
 #include "sensorgrid.h"
-#include "tform1.h"
+#include "mainwindow.h"
 #include "updown.h"
 
 #include <QComboBox>

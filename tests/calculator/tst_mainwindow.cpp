@@ -2,6 +2,7 @@
 #include "accessibility.h"
 
 #include "applicationstyle.h"
+#include "buildversion.h"
 
 #include "loopbackupdateserver.h"
 #include "cameraoptics.h"
@@ -72,7 +73,7 @@ void TestMainWindow::windowAndListShape()
     f.writeSensors();
     TForm1 &form = f.open();
 
-    QCOMPARE(form.windowTitle(), QStringLiteral("Korvane Version 0.98 Build 36"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Korvane Version ") + buildVersionText());
     QCOMPARE(form.centralWidget()->size(), QSize(629, 624));
     QCOMPARE(form.pos(), QPoint(65, 131));
     QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -208,8 +209,8 @@ void TestMainWindow::workedExample()
         shown << field.section(QLatin1Char('='), 0, 0) + QLatin1Char('=')
                 + fieldText(form, field.section(QLatin1Char('='), 0, 0));
     QCOMPARE(shown, fields);
-    QCOMPARE(QString::number(CameraOptics.FovXArcmin, 'f', 2), QStringLiteral("43.17"));
-    QCOMPARE(QString::number(CameraOptics.FovYArcmin, 'f', 2), QStringLiteral("32.64"));
+    QCOMPARE(QString::number(form.CameraOptics.FovXArcmin, 'f', 2), QStringLiteral("43.17"));
+    QCOMPARE(QString::number(form.CameraOptics.FovYArcmin, 'f', 2), QStringLiteral("32.64"));
 }
 
 void TestMainWindow::filters_data()
@@ -275,10 +276,9 @@ void TestMainWindow::rowChoiceShowsAndNotifies()
     MainWindowFixture f;
     f.writeSensors();
     f.writeDefault(QStringLiteral("A2"));
-    CameraOptics = CameraOpticsData{-1, -1};
     TForm1 &form = f.open();
-    // Start-up publishes the field of view of the configured sensor for the
-    // image window to read when it first draws, and tells no window of it:
+    // Start-up keeps the field of view of the configured sensor for the
+    // image window to take when it is made, and tells no window of it:
     // the image window is made after the main window and is told nothing
     // when it is connected either.
     OpticsInput a2;
@@ -288,7 +288,7 @@ void TestMainWindow::rowChoiceShowsAndNotifies()
     a2.focalLength = 1409;
     a2.aperture = 400;
     a2.binning = 1;
-    QCOMPARE(CameraOptics.FovXArcmin, computeOptics(a2, 2).fovXArcmin);
+    QCOMPARE(form.CameraOptics.FovXArcmin, computeOptics(a2, 2).fovXArcmin);
     RecordingImageWindow imageWindow;
     form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
     QCOMPARE(imageWindow.noticeCount(), 0);
@@ -302,6 +302,10 @@ void TestMainWindow::rowChoiceShowsAndNotifies()
     QCOMPARE(fieldText(form, "NumberBox23"), QStringLiteral("6.0"));
     QVERIFY(imageWindow.noticeCount() >= 1);
     QCOMPARE(imageWindow.lastNotice(), 1);
+    // the notice carries the new field of view
+    QCOMPARE(imageWindow.lastOptics().FovXArcmin, form.CameraOptics.FovXArcmin);
+    QCOMPARE(imageWindow.lastOptics().FovYArcmin, form.CameraOptics.FovYArcmin);
+    QVERIFY(imageWindow.lastOptics().FovXArcmin != computeOptics(a2, 2).fovXArcmin);
 
     // a mouse click computes once; on the row already chosen it shows the
     // stored sensor again

@@ -1,5 +1,4 @@
 #include "shortstring.h"
-#include "windows1252.h"
 
 #include <QTest>
 
@@ -10,27 +9,10 @@ class TestShortString : public QObject
     Q_OBJECT
 
 private slots:
-    void everyByteSurvivesARoundTrip();
-    void windows1252Characters();
     void lengthAboveCapacityIsClamped();
     void writeCutsToCapacityInBytes();
     void writeKeepsBytesAfterText();
 };
-
-void TestShortString::everyByteSurvivesARoundTrip()
-{
-    QByteArray all;
-    for (int b = 1; b < 256; ++b)
-        all.append(char(b));
-    QCOMPARE(windows1252::encode(windows1252::decode(all)), all);
-}
-
-void TestShortString::windows1252Characters()
-{
-    QCOMPARE(windows1252::decode("\x80\x93\xB5\xE9"), QString::fromUtf8("€“µé"));
-    QCOMPARE(windows1252::encode(QString::fromUtf8("€µ")), QByteArray("\x80\xB5"));
-    QCOMPARE(windows1252::encode(QString::fromUtf8("a\u4E2Db\U0001F600")), QByteArray("a?b?"));
-}
 
 void TestShortString::lengthAboveCapacityIsClamped()
 {

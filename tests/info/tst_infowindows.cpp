@@ -1,9 +1,10 @@
 #include "richtextview.h"
 #include "scripteddialogs.h"
 #include "applicationstyle.h"
+#include "buildversion.h"
 #include "infowindowlook.h"
-#include "tfabout.h"
-#include "tfcredits.h"
+#include "aboutwindow.h"
+#include "creditswindow.h"
 
 #include "korvaneerror.h"
 
@@ -193,7 +194,7 @@ void TestInfoWindows::windowsShowTheirFiles()
     QCOMPARE(about.RichEdit1->geometry(), QRect(3, 8, 654, 426));
     QCOMPARE(about.RichEdit1->palette().color(QPalette::Text), QColor(Qt::yellow));
     QCOMPARE(about.RichEdit1->zoomPercent(), 90);
-    QCOMPARE(about.RichEdit1->toPlainText(), QStringLiteral("Korvane 0.98 Build 36")); // until shown
+    QCOMPARE(about.RichEdit1->toPlainText(), QStringLiteral("Korvane ") + buildVersionText()); // until shown
     about.show();
     QCOMPARE(about.RichEdit1->toPlainText(), QStringLiteral("About text with http://korvane.example/"));
     // 90 % of the 12-pixel window font
@@ -218,7 +219,7 @@ void TestInfoWindows::windowsWithoutFiles()
     credits.show();
     about.show();
     QVERIFY(credits.RichEdit1->toPlainText().isEmpty());
-    QCOMPARE(about.RichEdit1->toPlainText(), QStringLiteral("Korvane 0.98 Build 36"));
+    QCOMPARE(about.RichEdit1->toPlainText(), QStringLiteral("Korvane ") + buildVersionText());
 }
 
 

@@ -86,7 +86,6 @@ struct SourcePagesFixture : ImageWindowFixture
     Settings previousSettings = settings();
     // 6 July 2024, 07:30 at UTC+2: 05:30 UTC.
     QDateTime now{QDate(2024, 7, 6), QTime(7, 30), Qt::OffsetFromUTC, 2 * 3600};
-    std::unique_ptr<SourcePages> pages;
 
     SourcePagesFixture()
     {
@@ -111,9 +110,7 @@ struct SourcePagesFixture : ImageWindowFixture
     TForm2 &openWithPages()
     {
         writeAll();
-        TForm2 &w = open();
-        pages = std::make_unique<SourcePages>(w, [this] { return now; });
-        return w;
+        return open([this] { return now; });
     }
 
     QStringList requests() const { return tls.requestLines() + plain.requestLines(); }

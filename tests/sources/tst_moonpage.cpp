@@ -79,7 +79,8 @@ TForm2 &openAfterASurvey(SourcePagesFixture &f)
 {
     f.tls.setBody("/current/cgi/runquery.pl", jpegOf(1800, 1800, Qt::darkRed));
     TForm2 &w = f.openWithPages();
-    w.surveys.Button1->click();
+    SourcePages &p = *f.pages;
+    p.surveys.form().Button1->click();
     f.tls.setBody("/current/cgi/runquery.pl", {});
     if (!w.CurrentImage.HasSkyCoordinates)
         qFatal("the survey picture did not arrive");
@@ -134,11 +135,12 @@ void TestMoonPage::pictures()
     serveMoon(f, moonReply(f.tls));
     f.tls.setBody(replyPath, json(moonReply(f.tls)));
     TForm2 &w = openAfterASurvey(f);
+    SourcePages &p = *f.pages;
     const int before = f.tls.requestLines().size();
-    w.moon.DateTimePicker1->setDateTime(picked);
-    (northUp ? w.moon.RadioButton1 : w.moon.RadioButton2)->setChecked(true);
-    w.moon.CheckBox4->setChecked(highResolution);
-    w.moon.Button6->click();
+    p.moon.form().DateTimePicker1->setDateTime(picked);
+    (northUp ? p.moon.form().RadioButton1 : p.moon.form().RadioButton2)->setChecked(true);
+    p.moon.form().CheckBox4->setChecked(highResolution);
+    p.moon.form().Button6->click();
 
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(f.tls.requestLines().mid(before), QStringList({"GET " + replyPath + " HTTP/1.1",
@@ -196,8 +198,9 @@ void TestMoonPage::infoLines()
     reply["distance"] = distance;
     serveMoon(f, reply);
     TForm2 &w = f.openWithPages();
-    w.moon.DateTimePicker1->setDateTime(utc(2024, 7, 6, 5, 12));
-    w.moon.Button6->click();
+    SourcePages &p = *f.pages;
+    p.moon.form().DateTimePicker1->setDateTime(utc(2024, 7, 6, 5, 12));
+    p.moon.form().Button6->click();
 
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(w.ui.Label4->text(), object);
@@ -256,10 +259,11 @@ void TestMoonPage::replyFailures()
         f.tls.setBody("/api/dialamoon/2024-07-06T05:00", json(reply));
     }
     TForm2 &w = openAfterASurvey(f);
+    SourcePages &p = *f.pages;
     const QStringList before = windowState(w);
     const int requestsBefore = f.tls.requestLines().size();
-    w.moon.RadioButton2->setChecked(!northUp);
-    w.moon.Button6->click();
+    p.moon.form().RadioButton2->setChecked(!northUp);
+    p.moon.form().Button6->click();
 
     QCOMPARE(f.scripted.shown, shown);
     if (shown.isEmpty()) {
@@ -276,11 +280,12 @@ void TestMoonPage::unreachableServerShowsTwoBoxes()
 {
     SourcePagesFixture f;
     TForm2 &w = openAfterASurvey(f);
+    SourcePages &p = *f.pages;
     const QStringList before = windowState(w);
     Settings hosts = settings();
     hosts.dialAMoon = QStringLiteral("127.0.0.1:%1").arg(closedPort());
     installSettings(hosts);
-    w.moon.Button6->click();
+    p.moon.form().Button6->click();
 
     QCOMPARE(f.scripted.shown.size(), 2);
     QVERIFY2(f.scripted.shown[0].startsWith("message: Error downloading : "), qPrintable(f.scripted.shown[0]));
@@ -321,9 +326,10 @@ void TestMoonPage::pictureFailures()
     f.tls.setReply("/moon/image.jpg", reply);
     f.tls.setReply("/moon/image_highres.tif", reply);
     TForm2 &w = openAfterASurvey(f);
+    SourcePages &p = *f.pages;
     const QStringList before = windowState(w);
-    w.moon.CheckBox4->setChecked(highResolution);
-    w.moon.Button6->click();
+    p.moon.form().CheckBox4->setChecked(highResolution);
+    p.moon.form().Button6->click();
 
     QCOMPARE(f.scripted.shown.size(), shown.size());
     for (int i = 0; i < shown.size(); ++i)

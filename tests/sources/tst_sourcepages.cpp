@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QLineEdit>
 
 class TestSourcePages : public QObject
 {
@@ -27,6 +28,9 @@ private slots:
     void solarDateStaysAnHourBehind_data();
     void solarDateStaysAnHourBehind();
     void moonPickerShowsTheHourOnly();
+    void search_data();
+    void search();
+    void skyPositionFillsThePageInFront();
     void skyMapOptionsShowABoxChecked_data();
     void skyMapOptionsShowABoxChecked();
 };
@@ -60,73 +64,74 @@ void TestSourcePages::startUp()
 {
     SourcePagesFixture f;
     TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(f.requests(), QStringList());
 
     // Sun: one hour before the current UTC time (07:30 at UTC+2).
-    QCOMPARE(w.sun.DateTimePicker4->dateTime(), utc(2024, 7, 6, 4, 30));
-    QCOMPARE(w.sun.DateTimePicker4->displayFormat(), QStringLiteral("dd/MM/yyyy"));
-    QCOMPARE(w.sun.DateTimePicker4->minimumDate(), QDate(2006, 1, 20));
-    QCOMPARE(w.sun.Label33->text(), QStringLiteral("UTC"));
-    QVERIFY(w.sun.DateTimePicker4->isEnabled());
-    QCOMPARE(items(w.sun.ComboBox11),
+    QCOMPARE(p.sun.form().DateTimePicker4->dateTime(), utc(2024, 7, 6, 4, 30));
+    QCOMPARE(p.sun.form().DateTimePicker4->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(p.sun.form().DateTimePicker4->minimumDate(), QDate(2006, 1, 20));
+    QCOMPARE(p.sun.form().Label33->text(), QStringLiteral("UTC"));
+    QVERIFY(p.sun.form().DateTimePicker4->isEnabled());
+    QCOMPARE(items(p.sun.form().ComboBox11),
              QStringList({"Nasa Soho Images Archive", "EIT 171", "EIT 195", "EIT 284", "EIT 304", "SDO/HMI Continuum",
                           "SDO/HMI Magnetogram", "LASCO C2", "LASCO C3"}));
-    QCOMPARE(w.sun.ComboBox11->currentIndex(), 0);
-    QCOMPARE(w.sun.Button10->text(), QStringLiteral("Get Image"));
+    QCOMPARE(p.sun.form().ComboBox11->currentIndex(), 0);
+    QCOMPARE(p.sun.form().Button10->text(), QStringLiteral("Get Image"));
 
     // Moon.
-    QCOMPARE(w.moon.DateTimePicker1->dateTime(), utc(2024, 7, 6, 5, 30));
-    QCOMPARE(w.moon.DateTimePicker1->displayFormat(), QStringLiteral("dd/MM/yyyy  HH:00"));
-    QCOMPARE(w.moon.DateTimePicker1->minimumDate(), QDate(2011, 1, 1));
-    QCOMPARE(w.moon.CheckBox4->text(), QStringLiteral("HiRes and Labeled"));
-    QVERIFY(!w.moon.CheckBox4->isChecked());
-    QCOMPARE(w.moon.CheckBox4->layoutDirection(), Qt::RightToLeft);
-    QVERIFY(w.moon.RadioButton1->isChecked());
-    QCOMPARE(w.moon.RadioButton1->text() + "/" + w.moon.RadioButton2->text(), QStringLiteral("Up/Down"));
-    QCOMPARE(w.moon.Button6->text(), QStringLiteral("Get Image"));
+    QCOMPARE(p.moon.form().DateTimePicker1->dateTime(), utc(2024, 7, 6, 5, 30));
+    QCOMPARE(p.moon.form().DateTimePicker1->displayFormat(), QStringLiteral("dd/MM/yyyy  HH:00"));
+    QCOMPARE(p.moon.form().DateTimePicker1->minimumDate(), QDate(2011, 1, 1));
+    QCOMPARE(p.moon.form().CheckBox4->text(), QStringLiteral("HiRes and Labeled"));
+    QVERIFY(!p.moon.form().CheckBox4->isChecked());
+    QCOMPARE(p.moon.form().CheckBox4->layoutDirection(), Qt::RightToLeft);
+    QVERIFY(p.moon.form().RadioButton1->isChecked());
+    QCOMPARE(p.moon.form().RadioButton1->text() + "/" + p.moon.form().RadioButton2->text(), QStringLiteral("Up/Down"));
+    QCOMPARE(p.moon.form().Button6->text(), QStringLiteral("Get Image"));
 
     // Sol.Sys.
-    QCOMPARE(w.solSys.DateTimePicker2->dateTime(), utc(2024, 7, 6, 5, 30));
-    QCOMPARE(w.solSys.DateTimePicker2->displayFormat(), QStringLiteral("dd/MM/yyyy  HH:mm"));
-    QCOMPARE(w.solSys.DateTimePicker2->minimumDateTime(), utc(1970, 1, 1, 0, 0));
-    QCOMPARE(w.solSys.DateTimePicker2->maximumDateTime(),
+    QCOMPARE(p.solSys.form().DateTimePicker2->dateTime(), utc(2024, 7, 6, 5, 30));
+    QCOMPARE(p.solSys.form().DateTimePicker2->displayFormat(), QStringLiteral("dd/MM/yyyy  HH:mm"));
+    QCOMPARE(p.solSys.form().DateTimePicker2->minimumDateTime(), utc(1970, 1, 1, 0, 0));
+    QCOMPARE(p.solSys.form().DateTimePicker2->maximumDateTime(),
              QDateTime(QDate(2050, 1, 31), QTime(23, 59, 59), Qt::UTC));
-    QCOMPARE(items(w.solSys.ComboBox7),
+    QCOMPARE(items(p.solSys.form().ComboBox7),
              QStringList({"Moon", "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune"}));
-    QCOMPARE(w.solSys.ComboBox7->currentText(), QStringLiteral("Moon"));
-    QCOMPARE(items(w.solSys.ComboBox8), QStringList({"0.01", "0.02", "0.05", "0.1", "0.2", "0.5", "1", "2", "5"}));
-    QCOMPARE(w.solSys.ComboBox8->currentText(), QStringLiteral("1"));
-    QVERIFY(!w.solSys.CheckBox3->isChecked());
-    QCOMPARE(w.solSys.CheckBox3->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(p.solSys.form().ComboBox7->currentText(), QStringLiteral("Moon"));
+    QCOMPARE(items(p.solSys.form().ComboBox8), QStringList({"0.01", "0.02", "0.05", "0.1", "0.2", "0.5", "1", "2", "5"}));
+    QCOMPARE(p.solSys.form().ComboBox8->currentText(), QStringLiteral("1"));
+    QVERIFY(!p.solSys.form().CheckBox3->isChecked());
+    QCOMPARE(p.solSys.form().CheckBox3->layoutDirection(), Qt::RightToLeft);
 
     // Surveys.
-    QCOMPARE(items(w.surveys.ComboBox2), QStringList({"Digitized Sky Survey", "Wide-field Infrared",
+    QCOMPARE(items(p.surveys.form().ComboBox2), QStringList({"Digitized Sky Survey", "Wide-field Infrared",
                                                       "Sloan Digital Sky Survey", "Pan-STARRS1", "Alasky HiPS"}));
-    QCOMPARE(w.surveys.ComboBox2->currentIndex(), 0);
-    QCOMPARE(items(w.surveys.ComboBox3),
+    QCOMPARE(p.surveys.form().ComboBox2->currentIndex(), 0);
+    QCOMPARE(items(p.surveys.form().ComboBox3),
              QStringList({"DSS", "DSS1 Blue", "DSS1 Red", "DSS2 Red", "DSS2 Blue", "DSS2 IR"}));
-    QCOMPARE(w.surveys.ComboBox3->currentText(), QStringLiteral("DSS"));
-    QCOMPARE(w.surveys.ComboBox3->view()->minimumWidth(), 290);
-    QCOMPARE(items(w.surveys.ComboBox4), QStringList({"0.5", "1", "2", "3"}));
-    QCOMPARE(w.surveys.ComboBox4->currentText(), QStringLiteral("1"));
-    QCOMPARE(w.surveys.Button1->text(), QStringLiteral("Get Image"));
+    QCOMPARE(p.surveys.form().ComboBox3->currentText(), QStringLiteral("DSS"));
+    QCOMPARE(p.surveys.form().ComboBox3->view()->minimumWidth(), 290);
+    QCOMPARE(items(p.surveys.form().ComboBox4), QStringList({"0.5", "1", "2", "3"}));
+    QCOMPARE(p.surveys.form().ComboBox4->currentText(), QStringLiteral("1"));
+    QCOMPARE(p.surveys.form().Button1->text(), QStringLiteral("Get Image"));
 
     // Sky Maps.
-    QCOMPARE(w.skyMaps.DateTimePicker3->dateTime(), utc(2024, 7, 6, 5, 30));
-    QCOMPARE(items(w.skyMaps.ComboBox9), QStringList({"5", "10", "15", "20", "25", "30", "35", "40", "45", "50"}));
-    QCOMPARE(w.skyMaps.ComboBox9->currentText(), QStringLiteral("25"));
-    QCOMPARE(items(w.skyMaps.ComboBox1),
+    QCOMPARE(p.skyMaps.form().DateTimePicker3->dateTime(), utc(2024, 7, 6, 5, 30));
+    QCOMPARE(items(p.skyMaps.form().ComboBox9), QStringList({"5", "10", "15", "20", "25", "30", "35", "40", "45", "50"}));
+    QCOMPARE(p.skyMaps.form().ComboBox9->currentText(), QStringLiteral("25"));
+    QCOMPARE(items(p.skyMaps.form().ComboBox1),
              QStringList({"Colour", "Black on White bg", "White on Black bg", "Night Vision (Red)"}));
-    QCOMPARE(w.skyMaps.ComboBox1->currentIndex(), 0);
+    QCOMPARE(p.skyMaps.form().ComboBox1->currentIndex(), 0);
     QStringList options;
-    for (int i = 0; i < w.skyMaps.CheckListBox1->count(); ++i)
-        options << w.skyMaps.CheckListBox1->item(i)->text();
+    for (int i = 0; i < p.skyMaps.form().CheckListBox1->count(); ++i)
+        options << p.skyMaps.form().CheckListBox1->item(i)->text();
     QCOMPARE(options, QStringList({"Ecliptic and equator", "Moon and planets", "Deep sky objects", "Const. Outlines",
                                    "Const. Abb. Names", "Const. Boundaries", "Star Names", "Bayer/Flamsteed codes",
                                    "Star Magnitudes", "South Up"}));
-    QCOMPARE(checkStates(w.skyMaps.CheckListBox1), QStringLiteral("xxxxxxxxx."));
-    QCOMPARE(w.skyMaps.Button8->text(), QStringLiteral("Get Map"));
+    QCOMPARE(checkStates(p.skyMaps.form().CheckListBox1), QStringLiteral("xxxxxxxxx."));
+    QCOMPARE(p.skyMaps.form().Button8->text(), QStringLiteral("Get Map"));
 
     // The page start-up leaves the picture and its state alone.
     QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 1024x768"));
@@ -162,6 +167,7 @@ void TestSourcePages::numberBoxesShowTheirPatterns()
     SourcePagesFixture f;
     QLocale::setDefault(QLocale(locale));
     TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
     auto *field = w.findChild<NumberBox *>(box);
     QVERIFY(field);
     field->setValue(value);
@@ -198,19 +204,20 @@ void TestSourcePages::surveyChangeFillsTheDataSets()
 
     SourcePagesFixture f;
     TForm2 &w = f.openWithPages();
-    w.surveys.ComboBox4->setCurrentIndex(3);
-    w.surveys.NumberBox1->setValue(12.5);
-    w.surveys.ComboBox2->setCurrentIndex((survey + 1) % 5);
-    w.surveys.ComboBox3->setCurrentIndex(3);
-    w.surveys.ComboBox2->setCurrentIndex(survey);
+    SourcePages &p = *f.pages;
+    p.surveys.form().ComboBox4->setCurrentIndex(3);
+    p.surveys.form().NumberBox1->setValue(12.5);
+    p.surveys.form().ComboBox2->setCurrentIndex((survey + 1) % 5);
+    p.surveys.form().ComboBox3->setCurrentIndex(3);
+    p.surveys.form().ComboBox2->setCurrentIndex(survey);
 
-    QCOMPARE(w.surveys.ComboBox3->count(), count);
-    QCOMPARE(w.surveys.ComboBox3->currentIndex(), 0);
-    QCOMPARE(w.surveys.ComboBox3->currentText(), first);
-    QCOMPARE(w.surveys.ComboBox3->itemText(count - 1), last);
+    QCOMPARE(p.surveys.form().ComboBox3->count(), count);
+    QCOMPARE(p.surveys.form().ComboBox3->currentIndex(), 0);
+    QCOMPARE(p.surveys.form().ComboBox3->currentText(), first);
+    QCOMPARE(p.surveys.form().ComboBox3->itemText(count - 1), last);
     // Nothing else is reset and nothing is fetched.
-    QCOMPARE(w.surveys.ComboBox4->currentText(), QStringLiteral("3"));
-    QCOMPARE(w.surveys.NumberBox1->value(), 12.5);
+    QCOMPARE(p.surveys.form().ComboBox4->currentText(), QStringLiteral("3"));
+    QCOMPARE(p.surveys.form().NumberBox1->value(), 12.5);
     QCOMPARE(f.requests(), QStringList());
 }
 
@@ -218,15 +225,16 @@ void TestSourcePages::solarDataSetSwitchesTheDate()
 {
     SourcePagesFixture f;
     TForm2 &w = f.openWithPages();
-    w.sun.ComboBox11->setCurrentIndex(4); // "EIT 304"
-    QCOMPARE(w.sun.Label33->text(), QStringLiteral("Last Image Only"));
-    QVERIFY(w.sun.Label33->font().italic());
-    QVERIFY(!w.sun.DateTimePicker4->isEnabled());
+    SourcePages &p = *f.pages;
+    p.sun.form().ComboBox11->setCurrentIndex(4); // "EIT 304"
+    QCOMPARE(p.sun.form().Label33->text(), QStringLiteral("Last Image Only"));
+    QVERIFY(p.sun.form().Label33->font().italic());
+    QVERIFY(!p.sun.form().DateTimePicker4->isEnabled());
 
-    w.sun.ComboBox11->setCurrentIndex(0);
-    QCOMPARE(w.sun.Label33->text(), QStringLiteral("UTC"));
-    QVERIFY(!w.sun.Label33->font().italic());
-    QVERIFY(w.sun.DateTimePicker4->isEnabled());
+    p.sun.form().ComboBox11->setCurrentIndex(0);
+    QCOMPARE(p.sun.form().Label33->text(), QStringLiteral("UTC"));
+    QVERIFY(!p.sun.form().Label33->font().italic());
+    QVERIFY(p.sun.form().DateTimePicker4->isEnabled());
 }
 
 void TestSourcePages::solarDateStaysAnHourBehind_data()
@@ -253,12 +261,13 @@ void TestSourcePages::solarDateStaysAnHourBehind()
     SourcePagesFixture f;
     f.now = now;
     TForm2 &w = f.openWithPages();
-    w.sun.DateTimePicker4->setDateTime(picked);
-    QCOMPARE(w.sun.DateTimePicker4->dateTime(), kept);
+    SourcePages &p = *f.pages;
+    p.sun.form().DateTimePicker4->setDateTime(picked);
+    QCOMPARE(p.sun.form().DateTimePicker4->dateTime(), kept);
 
     // Dates before 20 January 2006 cannot be chosen.
-    w.sun.DateTimePicker4->setDate(QDate(2005, 12, 1));
-    QCOMPARE(w.sun.DateTimePicker4->date(), QDate(2006, 1, 20));
+    p.sun.form().DateTimePicker4->setDate(QDate(2005, 12, 1));
+    QCOMPARE(p.sun.form().DateTimePicker4->date(), QDate(2006, 1, 20));
 }
 
 void TestSourcePages::skyMapOptionsShowABoxChecked_data()
@@ -278,10 +287,11 @@ void TestSourcePages::skyMapOptionsShowABoxChecked()
     QFETCH(bool, checked);
     SourcePagesFixture f;
     TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
     w.ui.SelectImgSource->setCurrentIndex(5);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QListWidget *list = w.skyMaps.CheckListBox1;
+    QListWidget *list = p.skyMaps.form().CheckListBox1;
     QListWidgetItem *item = list->item(option);
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     list->scrollToItem(item);
@@ -301,9 +311,89 @@ void TestSourcePages::moonPickerShowsTheHourOnly()
 {
     SourcePagesFixture f;
     TForm2 &w = f.openWithPages();
-    w.moon.DateTimePicker1->setDateTime(utc(2024, 7, 6, 14, 37));
-    QCOMPARE(w.moon.DateTimePicker1->text(), QStringLiteral("06/07/2024  14:00"));
-    QCOMPARE(w.moon.DateTimePicker1->dateTime(), utc(2024, 7, 6, 14, 37));
+    SourcePages &p = *f.pages;
+    p.moon.form().DateTimePicker1->setDateTime(utc(2024, 7, 6, 14, 37));
+    QCOMPARE(p.moon.form().DateTimePicker1->text(), QStringLiteral("06/07/2024  14:00"));
+    QCOMPARE(p.moon.form().DateTimePicker1->dateTime(), utc(2024, 7, 6, 14, 37));
+}
+
+void TestSourcePages::search_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("foundText");
+
+    const QString messier = QStringLiteral("M 31 Andromeda Galaxy\r\nAndromeda (mag 3.4)");
+    const QString ngc = QStringLiteral("NGC 224 Andromeda Galaxy, Sb\r\nAndromeda (mag 3.4)");
+    QTest::newRow("Surveys, Messier") << 4 << "Messier" << " m 31 " << true << 0 << true << messier;
+    QTest::newRow("Surveys, Messier M031 finds nothing") << 4 << "Messier" << "M031" << true << 0 << false << QString();
+    QTest::newRow("Surveys, NGC with OK") << 4 << "NGC" << "224" << true << 1 << true << ngc;
+    QTest::newRow("Surveys, NGC cancelled") << 4 << "NGC" << "224" << false << 1 << false << QString();
+    QTest::newRow("Sky Maps, Messier") << 5 << "Messier" << "M31" << true << 0 << true << messier;
+    QTest::newRow("Sky Maps, NGC with OK") << 5 << "NGC" << "224" << true << 1 << true << ngc;
+    QTest::newRow("Sky Maps, NGC cancelled") << 5 << "NGC" << "224" << false << 1 << false << QString();
+    QTest::newRow("Sky Maps, empty NGC text asks nothing") << 5 << "NGC" << "" << true << 0 << false << QString();
+}
+
+void TestSourcePages::search()
+{
+    QFETCH(int, page);
+    QFETCH(QString, catalogue);
+    QFETCH(QString, text);
+    QFETCH(bool, answer);
+    QFETCH(int, questions);
+    QFETCH(bool, found);
+    QFETCH(QString, foundText);
+
+    SourcePagesFixture f;
+    TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
+    w.ui.SelectImgSource->setCurrentIndex(page);
+    f.scripted.confirmAnswers = {answer};
+    QComboBox *choice = page == 4 ? p.surveys.form().ComboBox5 : p.skyMaps.form().ComboBox10;
+    QLineEdit *edit = page == 4 ? p.surveys.form().Edit1 : p.skyMaps.form().Edit2;
+    NumberBox *ra = page == 4 ? p.surveys.form().NumberBox1 : p.skyMaps.form().NumberBox3;
+    NumberBox *dec = page == 4 ? p.surveys.form().NumberBox2 : p.skyMaps.form().NumberBox4;
+    QPushButton *button = page == 4 ? p.surveys.form().Button2 : p.skyMaps.form().Button9;
+    QCOMPARE(choice->currentText(), QStringLiteral("Messier"));
+    QCOMPARE(edit->maxLength(), 7);
+
+    choice->setCurrentText(catalogue);
+    edit->setText(text);
+    button->click();
+
+    const QStringList asked = f.scripted.texts(QStringLiteral("confirm"));
+    QCOMPARE(asked.size(), questions);
+    if (questions)
+        QCOMPARE(asked.first(), QStringLiteral("Found Object:\r\nNGC  224\r\nAndromeda (mag 3.4)\r\nAndromeda Galaxy, Sb"
+                                               "\r\n\r\nSlew to RA 0.712 Dec 41.269 ?"));
+    QCOMPARE(ra->value(), found ? 0.712 : 5.575);
+    QCOMPARE(dec->value(), found ? 41.269 : 22.017);
+    QCOMPARE(p.foundObject.Text, foundText);
+}
+
+void TestSourcePages::skyPositionFillsThePageInFront()
+{
+    SourcePagesFixture f;
+    TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
+
+    // Only Surveys and Sky Maps take it, and only when in front.
+    emit w.skyPositionTaken(w.ui.Images, 1.5, 10.25);
+    QCOMPARE(p.surveys.form().NumberBox1->value(), 5.575);
+    QCOMPARE(p.skyMaps.form().NumberBox3->value(), 5.575);
+    emit w.skyPositionTaken(w.ui.SkyView, 1.5, 10.25);
+    QCOMPARE(p.surveys.form().NumberBox1->value(), 1.5);
+    QCOMPARE(p.surveys.form().NumberBox2->value(), 10.25);
+    QCOMPARE(p.skyMaps.form().NumberBox3->value(), 5.575);
+    emit w.skyPositionTaken(w.ui.TabSheet3, 2.5, -20.5);
+    QCOMPARE(p.skyMaps.form().NumberBox3->value(), 2.5);
+    QCOMPARE(p.skyMaps.form().NumberBox4->value(), -20.5);
+    QCOMPARE(p.surveys.form().NumberBox1->value(), 1.5);
 }
 
 QTEST_MAIN(TestSourcePages)

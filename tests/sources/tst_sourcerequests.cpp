@@ -110,13 +110,13 @@ void serveAllPictures(SourcePagesFixture &f)
     f.tls.setBody("/cgi-bin/Yourtel", mapGif());
 }
 
-void chooseSurvey(TForm2 &w, int survey, int dataSet, const QString &fov, double ra, double dec)
+void chooseSurvey(SourcePages &p, int survey, int dataSet, const QString &fov, double ra, double dec)
 {
-    w.surveys.ComboBox2->setCurrentIndex(survey);
-    w.surveys.ComboBox3->setCurrentIndex(dataSet);
-    w.surveys.ComboBox4->setCurrentText(fov);
-    w.surveys.NumberBox1->setValue(ra);
-    w.surveys.NumberBox2->setValue(dec);
+    p.surveys.form().ComboBox2->setCurrentIndex(survey);
+    p.surveys.form().ComboBox3->setCurrentIndex(dataSet);
+    p.surveys.form().ComboBox4->setCurrentText(fov);
+    p.surveys.form().NumberBox1->setValue(ra);
+    p.surveys.form().NumberBox2->setValue(dec);
 }
 
 } // namespace
@@ -221,8 +221,9 @@ void TestSourceRequests::surveys()
     serveAllPictures(f);
     f.tls.setBody("/cgi-bin/ps1filenames.py", fileTable);
     TForm2 &w = f.openWithPages();
-    chooseSurvey(w, survey, dataSet, fov, 5.575, dec);
-    w.surveys.Button1->click();
+    SourcePages &p = *f.pages;
+    chooseSurvey(p, survey, dataSet, fov, 5.575, dec);
+    p.surveys.form().Button1->click();
 
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(f.requests(), lines);
@@ -264,11 +265,12 @@ void TestSourceRequests::surveyObjectLineFollowsTheSearch()
     serveAllPictures(f);
     QLocale::setDefault(QLocale(locale));
     TForm2 &w = f.openWithPages();
-    w.surveys.Edit1->setText(QStringLiteral("M31"));
-    w.surveys.Button2->click();
-    QCOMPARE(w.surveys.NumberBox1->value(), 0.712);
-    w.surveys.NumberBox1->setValue(0.712 + raShift);
-    w.surveys.Button1->click();
+    SourcePages &p = *f.pages;
+    p.surveys.form().Edit1->setText(QStringLiteral("M31"));
+    p.surveys.form().Button2->click();
+    QCOMPARE(p.surveys.form().NumberBox1->value(), 0.712);
+    p.surveys.form().NumberBox1->setValue(0.712 + raShift);
+    p.surveys.form().Button1->click();
 
     QCOMPARE(w.ui.Label4->text(), object);
     QCOMPARE(f.requests(), QStringList{line("/current/cgi/runquery.pl?" + position
@@ -280,7 +282,8 @@ void TestSourceRequests::surveyFrameAndPointer()
     SourcePagesFixture f;
     serveAllPictures(f);
     TForm2 &w = f.openWithPages();
-    w.surveys.Button1->click();
+    SourcePages &p = *f.pages;
+    p.surveys.form().Button1->click();
     QCOMPARE(w.statusText(2), QStringLiteral("Image FOV (°): 1.00x1.00"));
 
     // The camera's 30' x 20' at 2"/px: 900 x 600 of the 1800 pixels, shown 738 wide.
@@ -292,8 +295,8 @@ void TestSourceRequests::surveyFrameAndPointer()
     w.Image1MouseMove(QPoint(0, 0));
     w.ui.SelectImgSource->setCurrentIndex(4);
     w.SetCoordinate1->trigger();
-    QCOMPARE(w.surveys.NumberBox2->text(), QStringLiteral("+22.517"));
-    QCOMPARE(w.surveys.NumberBox1->text(), QStringLiteral("05.611"));
+    QCOMPARE(p.surveys.form().NumberBox2->text(), QStringLiteral("+22.517"));
+    QCOMPARE(p.surveys.form().NumberBox1->text(), QStringLiteral("05.611"));
 }
 
 void TestSourceRequests::surveyFailureChangesNothing_data()
@@ -324,14 +327,15 @@ void TestSourceRequests::surveyFailureChangesNothing()
     serveAllPictures(f);
     f.tls.setBody("/data/realtime/c3/1024/latest.jpg", sunJpeg());
     TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
     // A solar picture first, then a survey picture that fails.
-    w.sun.ComboBox11->setCurrentIndex(8);
-    w.sun.Button10->click();
+    p.sun.form().ComboBox11->setCurrentIndex(8);
+    p.sun.form().Button10->click();
     const QStringList before = windowState(w);
 
     f.tls.setReply("/current/cgi/runquery.pl", reply);
-    chooseSurvey(w, 0, 3, "2", 12.0, -30.0);
-    w.surveys.Button1->click();
+    chooseSurvey(p, 0, 3, "2", 12.0, -30.0);
+    p.surveys.form().Button1->click();
 
     QCOMPARE(f.scripted.shown.size(), 1);
     QVERIFY2(f.scripted.shown[0].startsWith(message), qPrintable(f.scripted.shown[0]));
@@ -344,8 +348,9 @@ void TestSourceRequests::ps1FileTableFailureStillAsksForTheCutout()
     serveAllPictures(f);
     f.tls.setReply("/cgi-bin/ps1filenames.py", {503, "Service Unavailable", {}, "busy"});
     TForm2 &w = f.openWithPages();
-    chooseSurvey(w, 3, 5, "1", 5.575, 22.017);
-    w.surveys.Button1->click();
+    SourcePages &p = *f.pages;
+    chooseSurvey(p, 3, 5, "1", 5.575, 22.017);
+    p.surveys.form().Button1->click();
 
     QCOMPARE(f.scripted.shown, QStringList{"message: Error: Service Unavailable"});
     QCOMPARE(f.requests(),
@@ -358,8 +363,8 @@ void TestSourceRequests::ps1FileTableFailureStillAsksForTheCutout()
     // Both failing: two messages for one click, and nothing changes.
     const QStringList before = windowState(w);
     f.tls.setReply("/cgi-bin/fitscut.cgi", {404, "Not Found", {}, {}});
-    w.surveys.ComboBox3->setCurrentIndex(0);
-    w.surveys.Button1->click();
+    p.surveys.form().ComboBox3->setCurrentIndex(0);
+    p.surveys.form().Button1->click();
     QCOMPARE(f.scripted.shown, QStringList({"message: Error: Service Unavailable",
                                             "message: Error: Service Unavailable", "message: Error: Not Found"}));
     QCOMPARE(windowState(w), before);
@@ -398,12 +403,13 @@ void TestSourceRequests::sun()
     serveAllPictures(f);
     f.tls.setBody(target, sunJpeg());
     TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
     // A survey first: its sky coordinates must not carry over to the Sun.
-    w.surveys.Button1->click();
+    p.surveys.form().Button1->click();
     QVERIFY(w.SetCoordinate1->isEnabled());
-    w.sun.DateTimePicker4->setDate(date);
-    w.sun.ComboBox11->setCurrentIndex(dataSet);
-    w.sun.Button10->click();
+    p.sun.form().DateTimePicker4->setDate(date);
+    p.sun.form().ComboBox11->setCurrentIndex(dataSet);
+    p.sun.form().Button10->click();
 
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(f.tls.requestLines().last(), line(target));
@@ -411,7 +417,7 @@ void TestSourceRequests::sun()
     QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, scale);
     QCOMPARE(asList(shownLines(w)),
              QStringList({"esa and Nasa", "Sun", "SOHO (Solar and Heliospheric Obervatory)",
-                          w.sun.ComboBox11->currentText(), "Credits to esa and NASA SOHO"}));
+                          p.sun.form().ComboBox11->currentText(), "Credits to esa and NASA SOHO"}));
     QVERIFY(!w.CurrentImage.HasSkyCoordinates);
     QVERIFY(!w.SetCoordinate1->isEnabled());
     QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 1024x1024"));
@@ -461,19 +467,20 @@ void TestSourceRequests::planets()
     SourcePagesFixture f;
     serveAllPictures(f);
     TForm2 &w = f.openWithPages();
-    w.surveys.Button1->click();
-    w.solSys.ComboBox7->setCurrentIndex(target);
-    w.solSys.DateTimePicker2->setDateTime(when);
-    w.solSys.ComboBox8->setCurrentIndex(fov);
-    w.solSys.CheckBox3->setChecked(bright);
-    w.solSys.Button7->click();
+    SourcePages &p = *f.pages;
+    p.surveys.form().Button1->click();
+    p.solSys.form().ComboBox7->setCurrentIndex(target);
+    p.solSys.form().DateTimePicker2->setDateTime(when);
+    p.solSys.form().ComboBox8->setCurrentIndex(fov);
+    p.solSys.form().CheckBox3->setChecked(bright);
+    p.solSys.form().Button7->click();
 
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(f.tls.requestLines().last(), line("/cgi-bin/wspace?" + query));
     QCOMPARE(w.Image1->pictureSize(), QSize(800, 800));
     QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, scale);
     QCOMPARE(asList(shownLines(w)),
-             QStringList({"NASA JPL - Solar System Simulator", w.solSys.ComboBox7->currentText(),
+             QStringList({"NASA JPL - Solar System Simulator", p.solSys.form().ComboBox7->currentText(),
                           "Virtual\r\nhttps://space.jpl.nasa.gov/", bright ? "Extra brightness" : "Normal brightness",
                           "Credits to JPL NASA SSS"}));
     QVERIFY(!w.CurrentImage.HasSkyCoordinates);
@@ -507,7 +514,8 @@ void TestSourceRequests::sunAndPlanetFailuresKeepThePicture()
     f.tls.setReply("/data/synoptic/sunspots_earth/sunspots_1024_20240805.jpg", reply);
     f.tls.setReply("/cgi-bin/wspace", reply);
     TForm2 &w = f.openWithPages();
-    w.surveys.Button1->click();
+    SourcePages &p = *f.pages;
+    p.surveys.form().Button1->click();
     w.ScrollBox1MouseWheel(120); // zoomed in: the failed request still fits the view
     QVERIFY(w.Image1->width() > 738);
     const QStringList before = windowState(w);
@@ -515,14 +523,14 @@ void TestSourceRequests::sunAndPlanetFailuresKeepThePicture()
     InfoLines expected;
     double scale = 0;
     if (sun) {
-        w.sun.DateTimePicker4->setDate(QDate(2024, 8, 5));
-        w.sun.Button10->click();
+        p.sun.form().DateTimePicker4->setDate(QDate(2024, 8, 5));
+        p.sun.form().Button10->click();
         expected = {"esa and Nasa", "Sun", "SOHO (Solar and Heliospheric Obervatory)", "Nasa Soho Images Archive",
                     "Credits to esa and NASA SOHO"};
         scale = 2.135;
     } else {
-        w.solSys.ComboBox8->setCurrentIndex(8);
-        w.solSys.Button7->click();
+        p.solSys.form().ComboBox8->setCurrentIndex(8);
+        p.solSys.form().Button7->click();
         expected = {"NASA JPL - Solar System Simulator", "Moon", "Virtual\r\nhttps://space.jpl.nasa.gov/",
                     "Normal brightness", "Credits to JPL NASA SSS"};
         scale = 22.5;
@@ -591,14 +599,15 @@ void TestSourceRequests::skyMaps()
     SourcePagesFixture f;
     serveAllPictures(f);
     TForm2 &w = f.openWithPages();
-    w.skyMaps.DateTimePicker3->setDateTime(when);
-    w.skyMaps.NumberBox3->setValue(ra);
-    w.skyMaps.NumberBox4->setValue(dec);
-    w.skyMaps.ComboBox9->setCurrentIndex(fov);
+    SourcePages &p = *f.pages;
+    p.skyMaps.form().DateTimePicker3->setDateTime(when);
+    p.skyMaps.form().NumberBox3->setValue(ra);
+    p.skyMaps.form().NumberBox4->setValue(dec);
+    p.skyMaps.form().ComboBox9->setCurrentIndex(fov);
     for (int i = 0; i < 10; ++i)
-        w.skyMaps.CheckListBox1->item(i)->setCheckState(options[i] == u'x' ? Qt::Checked : Qt::Unchecked);
-    w.skyMaps.ComboBox1->setCurrentIndex(scheme);
-    w.skyMaps.Button8->click();
+        p.skyMaps.form().CheckListBox1->item(i)->setCheckState(options[i] == u'x' ? Qt::Checked : Qt::Unchecked);
+    p.skyMaps.form().ComboBox1->setCurrentIndex(scheme);
+    p.skyMaps.form().Button8->click();
 
     QCOMPARE(f.scripted.shown, QStringList());
     // The fixed escapes ("%2F", "%3A", "%25B0") reach the server unchanged.
@@ -618,11 +627,12 @@ void TestSourceRequests::skyMapFailureChangesNothing()
     SourcePagesFixture f;
     serveAllPictures(f);
     TForm2 &w = f.openWithPages();
-    w.surveys.Button1->click();
+    SourcePages &p = *f.pages;
+    p.surveys.form().Button1->click();
     const QStringList before = windowState(w);
 
     f.tls.setReply("/cgi-bin/Yourtel", {200, "OK", {}, "<html>Your Sky is resting</html>"});
-    w.skyMaps.Button8->click();
+    p.skyMaps.form().Button8->click();
     QCOMPARE(f.scripted.texts("error").size(), 1);
     QCOMPARE(f.scripted.shown.size(), 1);
     QCOMPARE(windowState(w), before);
@@ -631,7 +641,7 @@ void TestSourceRequests::skyMapFailureChangesNothing()
     Settings hosts = settings();
     hosts.yourSky = QStringLiteral("127.0.0.1:%1").arg(closedPort());
     installSettings(hosts);
-    w.skyMaps.Button8->click();
+    p.skyMaps.form().Button8->click();
     QCOMPARE(f.scripted.texts("error").size(), 2);
     QCOMPARE(windowState(w), before);
 }
@@ -641,7 +651,8 @@ void TestSourceRequests::skyMapReplyIsReadWhateverItsStatus()
     SourcePagesFixture f;
     f.tls.setReply("/cgi-bin/Yourtel", {404, "Not Found", {}, mapGif()});
     TForm2 &w = f.openWithPages();
-    w.skyMaps.Button8->click();
+    SourcePages &p = *f.pages;
+    p.skyMaps.form().Button8->click();
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(w.Image1->pictureSize(), QSize(1024, 1024));
     QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, 87.890625);

@@ -7,7 +7,8 @@
 #include "imagecatalogue.h"
 #include "objectcatalogue.h"
 #include "scripteddialogs.h"
-#include "tform2.h"
+#include "sourcepages.h"
+#include "imagewindow.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -75,18 +76,19 @@ struct ImageWindowFixture
     QString previousDir = QDir::currentPath();
     ScriptedDialogs scripted;
     std::unique_ptr<TForm2> window;
-    CameraOpticsData previousOptics = CameraOptics;
+    std::unique_ptr<SourcePages> pages;
+    // The field of view the main window hands over when the window is made.
+    CameraOpticsData optics{30, 20};
 
     ImageWindowFixture()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QDir::setCurrent(dir.path());
-        CameraOptics = CameraOpticsData{30, 20};
     }
     ~ImageWindowFixture()
     {
+        pages.reset();
         window.reset();
-        CameraOptics = previousOptics;
         QDir::setCurrent(previousDir);
     }
 
@@ -133,15 +135,17 @@ struct ImageWindowFixture
         write(QString::fromLatin1(objectcatalogue::NgcFileName), ngc);
     }
 
-    TForm2 &open()
+    // The window as the program makes it: its pages right after it.
+    TForm2 &open(LocalClock clock = systemClock())
     {
-        window = std::make_unique<TForm2>();
+        window = std::make_unique<TForm2>(nullptr, nullptr, optics);
+        pages = std::make_unique<SourcePages>(*window, std::move(clock));
         return *window;
     }
 
+    // The "Images" page.
+    ImagesPageController &images() { return pages->images; }
+
     // Chooses the list entry at `row` as a click does.
-    static void choose(TForm2 &w, int row)
-    {
-        w.images.ListBox1->setCurrentRow(row);
-    }
+    void choose(int row) { images().form().ListBox1->setCurrentRow(row); }
 };

@@ -41,8 +41,6 @@ private slots:
     void downloadThatIsNotTheRecordsPictureKeepsNothing();
     void placeholderNameIsNoCataloguePicture();
     void publishedServerServesCataloguePictures();
-    void search_data();
-    void search();
     void frameFollowsOpticsAndTurns();
     void frameFollowsEveryWayOfCheckingTheBoxes_data();
     void frameFollowsEveryWayOfCheckingTheBoxes();
@@ -86,8 +84,8 @@ void TestImageWindow::startUp()
     QCOMPARE(w.statusText(3), QString());
     QCOMPARE(w.Image1->geometry(), QRect(0, 94, 738, 554));
     QCOMPARE(w.ui.Label16->text(), QStringLiteral("30.0x20.0 (')"));
-    QCOMPARE(w.images.ListBox1->count(), 1);
-    QVERIFY(!w.images.Button3->isEnabled());
+    QCOMPARE(f.images().form().ListBox1->count(), 1);
+    QVERIFY(!f.images().form().Button3->isEnabled());
     QVERIFY(!w.ui.CheckBox1->isChecked());
     QVERIFY(!w.ui.CheckBox2->isEnabled());
     QVERIFY(!w.ui.Button5->isEnabled());
@@ -149,7 +147,7 @@ void TestImageWindow::startUpStopsAtTheFirstFailure()
     QVERIFY2(errors.first().contains(QLatin1String("Cannot open file")), qPrintable(errors.first()));
     QVERIFY2(errors.first().contains(QLatin1String("No such file")), qPrintable(errors.first()));
     QCOMPARE(f.scripted.shown.size(), 1);
-    QCOMPARE(w.images.ListBox1->count(), listed);
+    QCOMPARE(f.images().form().ListBox1->count(), listed);
     QCOMPARE(w.Objects.MessierTable.at(30).Number == 31, messierLoaded);
     QCOMPARE(w.Objects.NgcTable.at(223).Designation == QLatin1String(" 224"), objectsLoaded);
     QCOMPARE(w.statusText(0), resolution);
@@ -213,12 +211,12 @@ void TestImageWindow::catalogueEntry()
                       makeEntry(QStringLiteral("../m31"), QStringLiteral("Escape"), 2.0, md5Upper(m31)),
                       first, second});
     TForm2 &w = f.open();
-    QCOMPARE(w.images.ListBox1->count(), 6);
-    QCOMPARE(w.images.ListBox1->item(4)->text(), QStringLiteral("Dup"));
+    QCOMPARE(f.images().form().ListBox1->count(), 6);
+    QCOMPARE(f.images().form().ListBox1->item(4)->text(), QStringLiteral("Dup"));
 
-    ImageWindowFixture::choose(w, row);
-    QCOMPARE(w.images.Button3->isEnabled(), downloadEnabled);
-    QCOMPARE(w.images.Button3->text(), downloadCaption);
+    f.choose(row);
+    QCOMPARE(f.images().form().Button3->isEnabled(), downloadEnabled);
+    QCOMPARE(f.images().form().Button3->text(), downloadCaption);
     QCOMPARE(w.statusText(0), resolution);
     QCOMPARE(w.statusText(1), scale);
     QCOMPARE(w.ui.Label2->text(), author);
@@ -231,8 +229,8 @@ void TestImageWindow::catalogueEntry()
 
     if (row == 3) {
         // Pressing the button anyway requests nothing and writes nothing.
-        w.images.Button3->setEnabled(true);
-        w.images.Button3->click();
+        f.images().form().Button3->setEnabled(true);
+        f.images().form().Button3->click();
         QCOMPARE(f.scripted.shown.size(), 2);
         QVERIFY(!QFile::exists(f.path(QStringLiteral("m31.jpg.part"))));
     }
@@ -251,7 +249,7 @@ void TestImageWindow::infoLinesAreShownAsPlainText()
     f.writeCatalogue({entry});
     TForm2 &w = f.open();
 
-    ImageWindowFixture::choose(w, 0);
+    f.choose(0);
 
     QCOMPARE(w.ui.Label2->text(), entry.author);
     for (QLabel *label : {w.ui.Label2, w.ui.Label4, w.ui.Label6, w.ui.Label8, w.ui.Label10})
@@ -265,8 +263,8 @@ void TestImageWindow::missingEntryKeepsThePreviousScale()
     f.writeCatalogue({makeEntry(QStringLiteral("m31"), QStringLiteral("M 31"), 2.0, md5Upper(jpegOf(1800, 1800))),
                       makeEntry(QStringLiteral("gone"), QStringLiteral("Gone"), 9.0, QStringLiteral("00"))});
     TForm2 &w = f.open();
-    ImageWindowFixture::choose(w, 0);
-    ImageWindowFixture::choose(w, 1);
+    f.choose(0);
+    f.choose(1);
     QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 1024x768"));
     QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 2.000"));
     QCOMPARE(w.statusText(2), QStringLiteral("Image FOV ('): 34.1x25.6"));
@@ -281,17 +279,17 @@ void TestImageWindow::catalogueReloadNotice()
     f.writeCatalogue({makeEntry(QStringLiteral("a"), QStringLiteral("A"), 1, {}),
                       makeEntry(QStringLiteral("b"), QStringLiteral("B"), 1, {})});
     for (int ignored : {0, 3, -1}) {
-        w.DallaForm1(ignored);
-        QCOMPARE(w.images.ListBox1->count(), 1);
+        w.DallaForm1(ignored, f.optics);
+        QCOMPARE(f.images().form().ListBox1->count(), 1);
     }
-    w.DallaForm1(2);
-    QCOMPARE(w.images.ListBox1->count(), 2);
+    w.DallaForm1(2, f.optics);
+    QCOMPARE(f.images().form().ListBox1->count(), 2);
 
     // A catalogue that cannot be read keeps the list as it was.
     QVERIFY(QFile::remove(f.path(QStringLiteral("images.lst"))));
-    w.DallaForm1(2);
-    QCOMPARE(w.images.ListBox1->count(), 2);
-    QCOMPARE(w.CatalogueLastIndex(), 1);
+    w.DallaForm1(2, f.optics);
+    QCOMPARE(f.images().form().ListBox1->count(), 2);
+    QCOMPARE(f.images().CatalogueLastIndex(), 1);
     QCOMPARE(f.scripted.texts(QStringLiteral("error")).size(), 1);
 }
 
@@ -308,18 +306,18 @@ void TestImageWindow::downloadFromServer()
     server.setBody(QStringLiteral("/Korvane/m31.jpg"), m31);
     TForm2 &w = f.open();
 
-    ImageWindowFixture::choose(w, 0);
-    QVERIFY(w.images.Button3->isEnabled());
-    w.images.Button3->click();
+    f.choose(0);
+    QVERIFY(f.images().form().Button3->isEnabled());
+    f.images().form().Button3->click();
     QCOMPARE(server.requestLines(), QStringList{"GET /Korvane/m31.jpg HTTP/1.1"});
     QCOMPARE(f.scripted.shown, QStringList{"message: Image M 31 Andromeda file m31\r\n  Succesfully Downloaded !"});
     QCOMPARE(QFile(f.path(QStringLiteral("m31.jpg"))).size(), qint64(m31.size()));
-    QVERIFY(!w.images.Button3->isEnabled());
-    QCOMPARE(w.images.ListBox1->currentRow(), -1);
-    QVERIFY(w.CatalogueImages[0].presente);
+    QVERIFY(!f.images().form().Button3->isEnabled());
+    QCOMPARE(f.images().form().ListBox1->currentRow(), -1);
+    QVERIFY(f.images().CatalogueImages[0].presente);
     // the view still shows the placeholder until the entry is chosen again
     QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 1024x768"));
-    ImageWindowFixture::choose(w, 0);
+    f.choose(0);
     QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 1800x1800"));
 }
 
@@ -336,14 +334,14 @@ void TestImageWindow::failedDownloadLeavesNoFile()
     TForm2 &w = f.open();
     const QStringList before = QDir(f.dir.path()).entryList(QDir::Files);
 
-    ImageWindowFixture::choose(w, 0);
-    w.images.Button3->click();
+    f.choose(0);
+    f.images().form().Button3->click();
     const QStringList messages = f.scripted.texts(QStringLiteral("message"));
     QCOMPARE(messages.size(), 2);
     QVERIFY2(messages[0].startsWith(QLatin1String("Error downloading file: ")), qPrintable(messages[0]));
     QCOMPARE(messages[1], QStringLiteral("Image NOT Downloaded, Error  !"));
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), before);
-    QVERIFY(w.images.Button3->isEnabled());
+    QVERIFY(f.images().form().Button3->isEnabled());
 }
 
 // The record carries its picture's MD5: a 200 reply with anything else
@@ -368,15 +366,15 @@ void TestImageWindow::downloadThatIsNotTheRecordsPictureKeepsNothing()
     TForm2 &w = f.open();
     const QStringList before = QDir(f.dir.path()).entryList(QDir::Files);
 
-    ImageWindowFixture::choose(w, 0);
-    w.images.Button3->click();
+    f.choose(0);
+    f.images().form().Button3->click();
 
     QCOMPARE(f.scripted.texts(QStringLiteral("message")),
              QStringList({"Error downloading file: the picture does not match its catalogue entry",
                           "Image NOT Downloaded, Error  !"}));
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), before);
-    QVERIFY(!w.CatalogueImages[0].presente);
-    QVERIFY(w.images.Button3->isEnabled());
+    QVERIFY(!f.images().CatalogueImages[0].presente);
+    QVERIFY(f.images().form().Button3->isEnabled());
 }
 
 // A record named after the placeholder is no catalogue picture: choosing it
@@ -392,11 +390,11 @@ void TestImageWindow::placeholderNameIsNoCataloguePicture()
     updateServer.server.setBody(QStringLiteral("/Korvane/fov.jpg"), "<html>not a picture</html>");
     TForm2 &w = f.open();
 
-    ImageWindowFixture::choose(w, 0);
-    w.images.Button3->click();
+    f.choose(0);
+    f.images().form().Button3->click();
 
-    QVERIFY(!w.CatalogueImages[0].presente);
-    QVERIFY(!w.images.Button3->isEnabled());
+    QVERIFY(!f.images().CatalogueImages[0].presente);
+    QVERIFY(!f.images().form().Button3->isEnabled());
     QCOMPARE(f.scripted.texts(QStringLiteral("message")),
              QStringList{"The picture of Fov cannot be shown or downloaded: the picture name is that of the "
                          "program's own placeholder."});
@@ -437,76 +435,17 @@ void TestImageWindow::publishedServerServesCataloguePictures()
         QVERIFY(QFile::copy(program.filePath(name), f.path(name)));
     TForm2 &w = f.open();
     QCOMPARE(f.scripted.shown, QStringList());
-    const int k = int(std::find_if(w.CatalogueImages.cbegin(), w.CatalogueImages.cend(),
+    const int k = int(std::find_if(f.images().CatalogueImages.cbegin(), f.images().CatalogueImages.cend(),
                                    [](const imgdata &r) { return r.nomefile == QLatin1String("m31"); })
-                      - w.CatalogueImages.cbegin());
-    QVERIFY(k < w.CatalogueImages.size());
-    QVERIFY(!w.CatalogueImages[k].presente);
-    ImageWindowFixture::choose(w, k);
-    w.images.Button3->click();
+                      - f.images().CatalogueImages.cbegin());
+    QVERIFY(k < f.images().CatalogueImages.size());
+    QVERIFY(!f.images().CatalogueImages[k].presente);
+    f.choose(k);
+    f.images().form().Button3->click();
     QCOMPARE(server.requestLines(), QStringList{"GET /Korvane/m31.jpg HTTP/1.1"});
-    QVERIFY(w.CatalogueImages[k].presente);
-    ImageWindowFixture::choose(w, k);
-    QCOMPARE(w.images.Button3->text(), QStringLiteral("Image Already Downloaded"));
-}
-
-void TestImageWindow::search_data()
-{
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QString>("catalogue");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("answer");
-    QTest::addColumn<int>("questions");
-    QTest::addColumn<bool>("found");
-    QTest::addColumn<QString>("foundText");
-
-    const QString messier = QStringLiteral("M 31 Andromeda Galaxy\r\nAndromeda (mag 3.4)");
-    const QString ngc = QStringLiteral("NGC 224 Andromeda Galaxy, Sb\r\nAndromeda (mag 3.4)");
-    QTest::newRow("Surveys, Messier") << 4 << "Messier" << " m 31 " << true << 0 << true << messier;
-    QTest::newRow("Surveys, Messier M031 finds nothing") << 4 << "Messier" << "M031" << true << 0 << false << QString();
-    QTest::newRow("Surveys, NGC with OK") << 4 << "NGC" << "224" << true << 1 << true << ngc;
-    QTest::newRow("Surveys, NGC cancelled") << 4 << "NGC" << "224" << false << 1 << false << QString();
-    QTest::newRow("Sky Maps, Messier") << 5 << "Messier" << "M31" << true << 0 << true << messier;
-    QTest::newRow("Sky Maps, NGC with OK") << 5 << "NGC" << "224" << true << 1 << true << ngc;
-    QTest::newRow("Sky Maps, NGC cancelled") << 5 << "NGC" << "224" << false << 1 << false << QString();
-    QTest::newRow("Sky Maps, empty NGC text asks nothing") << 5 << "NGC" << "" << true << 0 << false << QString();
-}
-
-void TestImageWindow::search()
-{
-    QFETCH(int, page);
-    QFETCH(QString, catalogue);
-    QFETCH(QString, text);
-    QFETCH(bool, answer);
-    QFETCH(int, questions);
-    QFETCH(bool, found);
-    QFETCH(QString, foundText);
-
-    ImageWindowFixture f;
-    f.writeAll();
-    TForm2 &w = f.open();
-    w.ui.SelectImgSource->setCurrentIndex(page);
-    f.scripted.confirmAnswers = {answer};
-    QComboBox *choice = page == 4 ? w.surveys.ComboBox5 : w.skyMaps.ComboBox10;
-    QLineEdit *edit = page == 4 ? w.surveys.Edit1 : w.skyMaps.Edit2;
-    NumberBox *ra = page == 4 ? w.surveys.NumberBox1 : w.skyMaps.NumberBox3;
-    NumberBox *dec = page == 4 ? w.surveys.NumberBox2 : w.skyMaps.NumberBox4;
-    QPushButton *button = page == 4 ? w.surveys.Button2 : w.skyMaps.Button9;
-    QCOMPARE(choice->currentText(), QStringLiteral("Messier"));
-    QCOMPARE(edit->maxLength(), 7);
-
-    choice->setCurrentText(catalogue);
-    edit->setText(text);
-    button->click();
-
-    const QStringList asked = f.scripted.texts(QStringLiteral("confirm"));
-    QCOMPARE(asked.size(), questions);
-    if (questions)
-        QCOMPARE(asked.first(), QStringLiteral("Found Object:\r\nNGC  224\r\nAndromeda (mag 3.4)\r\nAndromeda Galaxy, Sb"
-                                               "\r\n\r\nSlew to RA 0.712 Dec 41.269 ?"));
-    QCOMPARE(ra->value(), found ? 0.712 : 5.575);
-    QCOMPARE(dec->value(), found ? 41.269 : 22.017);
-    QCOMPARE(w.FoundObject.Text, foundText);
+    QVERIFY(f.images().CatalogueImages[k].presente);
+    f.choose(k);
+    QCOMPARE(f.images().form().Button3->text(), QStringLiteral("Image Already Downloaded"));
 }
 
 void TestImageWindow::frameFollowsOpticsAndTurns()
@@ -514,17 +453,15 @@ void TestImageWindow::frameFollowsOpticsAndTurns()
     ImageWindowFixture f;
     f.writeAll();
     TForm2 &w = f.open();
-    ImageWindowFixture::choose(w, 0); // 1800 x 1800 at 2"/px, shown 738 x 738
+    f.choose(0); // 1800 x 1800 at 2"/px, shown 738 x 738
 
     // Off: the notice writes the texts and draws nothing.
-    CameraOptics = CameraOpticsData{400, 200};
-    w.DallaForm1(1);
+    w.DallaForm1(1, CameraOpticsData{400, 200});
     QCOMPARE(w.ui.Label16->text(), QString::fromUtf8("6.67x3.33 (°)"));
     QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 2.000"));
     QVERIFY(!w.PaintBox1->isEnabled());
 
-    CameraOptics = CameraOpticsData{30, 20};
-    w.DallaForm1(1);
+    w.DallaForm1(1, CameraOpticsData{30, 20});
     w.ui.CheckBox1->click();
     QVERIFY(w.ui.CheckBox2->isEnabled());
     QVERIFY(w.ui.Button5->isEnabled());
@@ -534,11 +471,11 @@ void TestImageWindow::frameFollowsOpticsAndTurns()
     QCOMPARE(w.PaintBox1->pos(), QPoint(184, 248));
 
     // Every change of the optics reaches the frame; other codes do nothing.
-    CameraOptics = CameraOpticsData{60, 40};
-    w.DallaForm1(0);
-    w.DallaForm1(3);
+    const CameraOpticsData larger{60, 40};
+    w.DallaForm1(0, larger);
+    w.DallaForm1(3, larger);
     QCOMPARE(w.PaintBox1->size(), QSize(369, 246));
-    w.DallaForm1(1);
+    w.DallaForm1(1, larger);
     QCOMPARE(w.PaintBox1->size(), QSize(738, 492));
     QCOMPARE(w.ui.Label16->text(), QStringLiteral("60.0x40.0 (')"));
 
@@ -577,9 +514,8 @@ void TestImageWindow::frameFollowsEveryWayOfCheckingTheBoxes()
     TForm2 &w = f.open();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    ImageWindowFixture::choose(w, 0); // 1800 x 1800 at 2"/px, shown 738 x 738
-    CameraOptics = CameraOpticsData{30, 20};
-    w.DallaForm1(1);
+    f.choose(0); // 1800 x 1800 at 2"/px, shown 738 x 738
+    w.DallaForm1(1, CameraOpticsData{30, 20});
 
     const auto flip = [&](QCheckBox *box) {
         if (how == QLatin1String("mouse")) {
@@ -621,7 +557,7 @@ void TestImageWindow::offFramePassesPressesToThePicture()
     ImageWindowFixture f;
     f.writeAll();
     TForm2 &w = f.open();
-    ImageWindowFixture::choose(w, 0);
+    f.choose(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QWindow *window = w.windowHandle();
@@ -651,7 +587,7 @@ void TestImageWindow::wheelZoomAndDrag()
     ImageWindowFixture f;
     f.writeAll();
     TForm2 &w = f.open();
-    ImageWindowFixture::choose(w, 0);
+    f.choose(0);
     w.ui.CheckBox1->click();
     w.ui.Button5->click();
     QCOMPARE(w.Image1->geometry(), QRect(0, 2, 738, 738));
@@ -719,17 +655,14 @@ void TestImageWindow::pointerReadoutAndCoordinates()
     w.Image1MouseLeave();
     QCOMPARE(w.statusText(3), QString());
 
-    // "Get RA/Dec Coordinates" fills the page in front, and only Surveys or Sky Maps.
-    w.ui.SelectImgSource->setCurrentIndex(0);
-    w.SetCoordinate1->trigger();
-    QCOMPARE(w.surveys.NumberBox1->value(), 5.575);
+    // "Get RA/Dec Coordinates" hands the last pointer position to the page in front.
+    QSignalSpy taken(&w, &TForm2::skyPositionTaken);
     w.ui.SelectImgSource->setCurrentIndex(4);
     w.SetCoordinate1->trigger();
-    QVERIFY(qAbs(w.surveys.NumberBox1->value() - 84.1643 / 15) < 1e-5);
-    QCOMPARE(w.surveys.NumberBox2->value(), 22.517);
-    w.ui.SelectImgSource->setCurrentIndex(5);
-    w.SetCoordinate1->trigger();
-    QCOMPARE(w.skyMaps.NumberBox4->value(), 22.517);
+    QCOMPARE(taken.size(), 1);
+    QCOMPARE(taken.at(0).at(0).value<QWidget *>(), w.ui.SkyView);
+    QVERIFY(qAbs(taken.at(0).at(1).toDouble() - 84.1643 / 15) < 1e-5);
+    QCOMPARE(taken.at(0).at(2).toDouble(), 22.517);
 
     // While dragging the panel keeps its text.
     w.Image1MouseMove(QPoint(369, 369));
@@ -739,7 +672,7 @@ void TestImageWindow::pointerReadoutAndCoordinates()
     w.Image1MouseUp();
 
     // A catalogue picture has no sky coordinates.
-    ImageWindowFixture::choose(w, 0);
+    f.choose(0);
     QVERIFY(!w.SetCoordinate1->isEnabled());
     w.Image1MouseMove(QPoint(10, 10));
     QCOMPARE(w.statusText(3), QString());

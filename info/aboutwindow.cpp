@@ -1,4 +1,4 @@
-#include "tfabout.h"
+#include "aboutwindow.h"
 
 #include "guarded.h"
 #include "infowindowlook.h"

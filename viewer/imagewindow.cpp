@@ -1,10 +1,8 @@
-#include "tform2.h"
+#include "imagewindow.h"
 
 #include "accessibility.h"
 #include "cachenote.h"
-#include "cameraoptics.h"
 #include "dialogs.h"
-#include "download.h"
 #include "guarded.h"
 #include "interfacefont.h"
 #include "korvaneerror.h"
@@ -13,7 +11,6 @@
 #include "pagebuttons.h"
 #include "picturecache.h"
 #include "picturefile.h"
-#include "settings.h"
 #include "skyposition.h"
 #include "startupfiles.h"
 #include "statustexts.h"
@@ -21,9 +18,7 @@
 
 #include <QAction>
 #include <QDir>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScreen>
@@ -103,11 +98,6 @@ private:
 };
 constexpr int CacheNotePanel = 4;
 
-// The pages of SelectImgSource, in order; "Get RA/Dec Coordinates" looks at
-// the index.
-constexpr int SurveysPage = 4;
-constexpr int SkyMapsPage = 5;
-
 QString workingFolder()
 {
     return QDir::currentPath();
@@ -150,19 +140,14 @@ ImageBox { background-color: #202020; }
 
 } // namespace
 
-TForm2::TForm2(QWidget *parent, ImageWindowStartupFiles *startupFiles)
+TForm2::TForm2(QWidget *parent, ImageWindowStartupFiles *startupFiles, const CameraOpticsData &optics)
     : QWidget(parent, Qt::Window)
+    , CameraOptics(optics)
 {
     // The look first: the controls then take the style sheet once, as they
     // are created, instead of being styled a second time.
     applyLook();
     ui.setupUi(this);
-    images.setupUi(ui.Images);
-    sun.setupUi(ui.TabSheet4);
-    moon.setupUi(ui.TabSheet1);
-    solSys.setupUi(ui.TabSheet2);
-    surveys.setupUi(ui.SkyView);
-    skyMaps.setupUi(ui.TabSheet3);
     m_pageButtons = new PageButtons(ui.SelectImgSource, 3, ui.Panel2);
     m_pageButtons->setObjectName(QStringLiteral("PageButtons"));
     m_pageButtons->setGeometry(11, 3, 232, 42);
@@ -170,26 +155,6 @@ TForm2::TForm2(QWidget *parent, ImageWindowStartupFiles *startupFiles)
     move(388, 62);
     Image1 = ui.ScrollBox1->Image1;
     PaintBox1 = ui.ScrollBox1->PaintBox1;
-    images.Label20->hide();
-    images.ComboBox6->hide();
-    // A catalogue name longer than the list is wide (up to 36 characters)
-    // goes on to a second line instead of being cut off.
-    images.ListBox1->setWordWrap(true);
-    images.ListBox1->setTextElideMode(Qt::ElideNone);
-    images.ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    surveys.NumberBox1->setDecimals(3);
-    surveys.NumberBox1->setRange(0, 24);
-    surveys.NumberBox1->setValue(5.575);
-    surveys.NumberBox2->setDecimals(3);
-    surveys.NumberBox2->setRange(-90, 90);
-    surveys.NumberBox2->setValue(22.017);
-    skyMaps.NumberBox3->setDecimals(2);
-    skyMaps.NumberBox3->setRange(0, 24);
-    skyMaps.NumberBox3->setValue(5.575);
-    skyMaps.NumberBox4->setDecimals(2);
-    skyMaps.NumberBox4->setRange(-90, 90);
-    skyMaps.NumberBox4->setValue(22.017);
 
     buildStatusBar();
     buildPopupMenu();
@@ -225,7 +190,11 @@ void TForm2::makeAccessible()
         right->setAccessibleName(QStringLiteral("Later picture source pages"));
         right->setFocusPolicy(Qt::NoFocus);
     }
+    orderFocus();
+}
 
+void TForm2::orderFocus()
+{
     // Down the left column: the frame controls row by row, the page buttons, the
     // controls of each page in its own order, then the picture.
     QList<QWidget *> order{ui.CheckBox1, ui.Button4, ui.CheckBox2, ui.Button5};
@@ -276,26 +245,12 @@ void TForm2::applyLook()
 
 void TForm2::wireEvents()
 {
-    // The click event also fires when the keyboard moves the selection; a
-    // mouse click that moves it fires once, a click on the chosen entry too.
-    connect(images.ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
-        m_clickShown = QGuiApplication::mouseButtons() != Qt::NoButton;
-        if (row >= 0)
-            ListBox1Click();
-    });
-    connect(images.ListBox1, &QListWidget::itemClicked, this, [this] {
-        if (!std::exchange(m_clickShown, false))
-            ListBox1Click();
-    });
-    connect(images.Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(ui.Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
     connect(ui.Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     // The check boxes act on every change of their state: a screen reader's
     // Toggle and the program change it without the clicked signal.
     connect(ui.CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
     connect(ui.CheckBox2, &QCheckBox::toggled, this, [this] { CheckBox2Click(); });
-    connect(surveys.Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(skyMaps.Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
 
     connect(ui.ScrollBox1, &ImageBox::wheelTurned, this, [this](int delta) { ScrollBox1MouseWheel(delta); });
     connect(Image1, &PictureControl::mousePressed, this, [this](Qt::MouseButton b, QPoint p) { Image1MouseDown(b, p); });
@@ -335,8 +290,7 @@ void TForm2::createFromFiles(ImageWindowStartupFiles &files)
     guarded([this, &files] {
         showPicture(files.takePlaceholder());
         ShowImageInfo();
-        adoptImageCatalogue(files.takeImageCatalogue());
-        FillImageList();
+        m_startupCatalogue = files.takeImageCatalogue();
         files.takeObjectTables(Objects);
         Button5Click();
     });
@@ -370,15 +324,14 @@ void TForm2::FormResize()
     setMaximumWidth(workArea.width() + 7);
 }
 
-void TForm2::DallaForm1(int i)
+void TForm2::DallaForm1(int i, const CameraOpticsData &optics)
 {
-    if (i == 1)
+    if (i == 1) {
+        CameraOptics = optics;
         UpdateFovOverlay();
+    }
     else if (i == 2)
-        guarded([this] {
-            LoadImageCatalogue();
-            FillImageList();
-        });
+        emit catalogueChanged();
 }
 
 void TForm2::showImageWindow()
@@ -588,14 +541,7 @@ void TForm2::CenterImageAt(QPoint pointer)
 
 void TForm2::SetCoordinate1Click()
 {
-    const int page = ui.SelectImgSource->currentIndex();
-    if (page == SurveysPage) {
-        surveys.NumberBox1->setValue(PointerSky.raDeg / 15);
-        surveys.NumberBox2->setValue(PointerSky.decDeg);
-    } else if (page == SkyMapsPage) {
-        skyMaps.NumberBox3->setValue(PointerSky.raDeg / 15);
-        skyMaps.NumberBox4->setValue(PointerSky.decDeg);
-    }
+    emit skyPositionTaken(ui.SelectImgSource->currentWidget(), PointerSky.raDeg / 15, PointerSky.decDeg);
 }
 
 // ---------------------------------------------------------------------------
@@ -662,127 +608,7 @@ void TForm2::PaintBox1MouseUp()
 // ---------------------------------------------------------------------------
 // Picture catalogue
 
-void TForm2::LoadImageCatalogue()
+QVector<imgdata> TForm2::takeStartupCatalogue()
 {
-    // Read whole before anything changes: a failed read keeps the list and
-    // the previous catalogue.
-    adoptImageCatalogue(readImageCatalogue(workingFolder()));
-}
-
-void TForm2::adoptImageCatalogue(QVector<imgdata> loaded)
-{
-    images.ListBox1->clear();
-    CatalogueImages = std::move(loaded);
-}
-
-void TForm2::FillImageList()
-{
-    const QSignalBlocker quiet(images.ListBox1);
-    images.ListBox1->clear();
-    images.ListBox1->addItems(imageListEntries(CatalogueImages, images.ComboBox6->currentText()));
-    images.ListBox1->setCurrentRow(-1);
-}
-
-int TForm2::selectedCatalogueIndex() const
-{
-    const QListWidgetItem *item = images.ListBox1->currentItem();
-    if (!item)
-        return -1;
-    return FindCatalogueImage(CatalogueImages, item->text());
-}
-
-void TForm2::ListBox1Click()
-{
-    guarded([this] {
-        const int k = selectedCatalogueIndex();
-        if (k < 0)
-            return;
-        const imgdata &record = CatalogueImages[k];
-        showInfoLines(catalogueInfoLines(record));
-        FitImage();
-        Button5Click();
-        const QString nameProblem = pictureNameProblem(record.nomefile);
-        if (record.presente && nameProblem.isEmpty()) {
-            images.Button3->setEnabled(false);
-            images.Button3->setText(QStringLiteral("Image Already Downloaded"));
-            loadPicture(record.nomefile + QLatin1String(imagecatalogue::PictureExtension));
-            CurrentImage.ScaleArcsecPerPixel = record.secpix;
-            CurrentImage.HasSkyCoordinates = false;
-            SetCoordinate1->setEnabled(false);
-            ShowImageInfo();
-            UpdateFovOverlay();
-            return;
-        }
-        // A name that is not a plain file name is never used for a file or
-        // a request: the entry shows the placeholder and says why.
-        images.Button3->setEnabled(nameProblem.isEmpty());
-        images.Button3->setText(QStringLiteral("Download Image From Server"));
-        loadPicture(QStringLiteral("fov.jpg"));
-        ShowImageInfo();
-        if (!nameProblem.isEmpty())
-            dialogs().message(QStringLiteral("The picture of ") + record.ogg + QStringLiteral(" cannot be shown or downloaded: ")
-                              + nameProblem + QLatin1Char('.'));
-    });
-}
-
-void TForm2::Button3Click()
-{
-    guarded([this] {
-        const int k = selectedCatalogueIndex();
-        if (k < 0)
-            return;
-        const imgdata record = CatalogueImages[k];
-        const QString nameProblem = pictureNameProblem(record.nomefile);
-        if (!nameProblem.isEmpty()) {
-            dialogs().message(QStringLiteral("The picture of ") + record.ogg + QStringLiteral(" cannot be shown or downloaded: ")
-                              + nameProblem + QLatin1Char('.'));
-            return;
-        }
-        const QString fileName = record.nomefile + QLatin1String(imagecatalogue::PictureExtension);
-        const QString url = QStringLiteral("https://") + settings().updateServer + QStringLiteral("/Korvane/") + fileName;
-        // A picture is kept only when it is the one its record describes:
-        // an error page or another picture is a failed download.
-        DigestCheck matchesRecord;
-        matchesRecord.algorithm = QCryptographicHash::Md5;
-        matchesRecord.accept = [&record](const QByteArray &md5) {
-            if (QString::fromLatin1(md5.toUpper()) == record.md5)
-                return true;
-            dialogs().message(QStringLiteral("Error downloading file: the picture does not match its catalogue entry"));
-            return false;
-        };
-        if (DownloadFile(url, QDir(workingFolder()).filePath(fileName), matchesRecord)) {
-            dialogs().message(QStringLiteral("Image ") + record.ogg + QStringLiteral(" file ") + record.nomefile
-                              + QStringLiteral("\r\n") + QStringLiteral("  Succesfully Downloaded !"));
-            LoadImageCatalogue();
-            FillImageList();
-            images.Button3->setEnabled(false);
-        } else {
-            dialogs().message(QStringLiteral("Image NOT Downloaded, Error  !"));
-        }
-    });
-}
-
-// ---------------------------------------------------------------------------
-// Object search
-
-void TForm2::searchObject(QComboBox *catalogue, QLineEdit *text, NumberBox *ra, NumberBox *dec)
-{
-    guarded([&] {
-        double raHours = 0, decDeg = 0;
-        const auto confirm = [](const QString &question) { return dialogs().confirm(question); };
-        if (SearchObject(Objects, catalogue->currentText(), text->text(), confirm, raHours, decDeg, FoundObject)) {
-            ra->setValue(raHours);
-            dec->setValue(decDeg);
-        }
-    });
-}
-
-void TForm2::Button2Click()
-{
-    searchObject(surveys.ComboBox5, surveys.Edit1, surveys.NumberBox1, surveys.NumberBox2);
-}
-
-void TForm2::Button9Click()
-{
-    searchObject(skyMaps.ComboBox10, skyMaps.Edit2, skyMaps.NumberBox3, skyMaps.NumberBox4);
+    return std::exchange(m_startupCatalogue, {});
 }

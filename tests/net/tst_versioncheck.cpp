@@ -1,3 +1,4 @@
+#include "buildversion.h"
 #include "korvaneerror.h"
 #include "korvane_version.h"
 #include "versioncheck.h"
@@ -17,7 +18,7 @@ private slots:
                  QString("0.98 Build 36 released 20 Oct 2024"));
         QCOMPARE(runningVersionLine(std::nullopt, "20 Oct 2024"), QString());
         // the running program's own line: its version and release date
-        QCOMPARE(runningVersionLine(), QString("0.98 Build 36 released 20 Oct 2024"));
+        QCOMPARE(runningVersionLine(), buildVersionText() + " released " + korvane::version::ReleaseDate);
     }
 
     void announced_data()

@@ -1,4 +1,4 @@
-#include "tform1.h"
+#include "mainwindow.h"
 
 #include "configuration.h"
 #include "databaseupdate.h"
@@ -9,7 +9,6 @@
 #include "mainwindowstyle.h"
 #include "numberbox.h"
 #include "numbertext.h"
-#include "cameraoptics.h"
 #include "optics.h"
 #include "sensorfile.h"
 #include "sensorfilter.h"
@@ -499,7 +498,7 @@ void TForm1::ComputeOptics()
     CameraOptics.FovYArcmin = r.fovYArcmin;
 
     if (m_imageWindow)
-        m_imageWindow->DallaForm1(1);
+        m_imageWindow->DallaForm1(1, CameraOptics);
 }
 
 // ---------------------------------------------------------------------------
@@ -722,7 +721,7 @@ void TForm1::UpdateImages1Click()
     guarded([this] {
         UpdateImageDatabase([this] {
             if (m_imageWindow)
-                m_imageWindow->DallaForm1(2);
+                m_imageWindow->DallaForm1(2, CameraOptics);
         });
     });
 }

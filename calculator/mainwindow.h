@@ -45,6 +45,9 @@ public:
 
     QString programFolder() const { return m_programFolder; }
     const QVector<sensore> &SensorDatabase() const { return m_database; }
+    // The camera's field of view of the last computation, which the image
+    // window receives with every "optics changed" notice.
+    CameraOpticsData CameraOptics;
     bool editorMode() const { return m_editorMode; }
 
     // The operations the events call.

@@ -7,13 +7,7 @@
 #include "picturesink.h"
 #include "skyposition.h"
 
-#include "ui_imagespage.h"
-#include "ui_moonpage.h"
-#include "ui_skymapspage.h"
-#include "ui_solsyspage.h"
-#include "ui_sunpage.h"
-#include "ui_surveyspage.h"
-#include "ui_tform2.h"
+#include "ui_imagewindow.h"
 
 #include <QPoint>
 #include <QVector>
@@ -40,11 +34,13 @@ class TForm2 : public QWidget, public ImageWindowLink, public PictureSink
 public:
     // Construction runs the creation handler (FormCreate), which takes its
     // files from `startupFiles` when the program began reading them early,
-    // and reads them itself otherwise.
-    explicit TForm2(QWidget *parent = nullptr, ImageWindowStartupFiles *startupFiles = nullptr);
+    // and reads them itself otherwise. `optics` is the camera's field of
+    // view as the main window last computed it.
+    explicit TForm2(QWidget *parent = nullptr, ImageWindowStartupFiles *startupFiles = nullptr,
+                    const CameraOpticsData &optics = {});
 
     // ImageWindowLink: the main window's notices, "FOV" and "Exit".
-    void DallaForm1(int i) override;
+    void DallaForm1(int i, const CameraOpticsData &optics) override;
     void showImageWindow() override;
     void closeImageWindow() override;
 
@@ -59,18 +55,19 @@ public:
     void ShowImageInfo();
     void FitImage();
     void UpdateFovOverlay();
-    void LoadImageCatalogue();
-    void FillImageList();
+    void showInfoLines(const InfoLines &lines);
+    // Shows a picture file of the working directory.
+    void loadPicture(const QString &fileName);
+
+    // The picture catalogue the start-up read, handed once to the
+    // "Images" page (empty when that step failed or did not run).
+    QVector<imgdata> takeStartupCatalogue();
 
     // Event handlers; each shows its own error and leaves the window running.
-    void ListBox1Click();
-    void Button3Click();
     void Button4Click();
     void Button5Click();
     void CheckBox1Click();
     void CheckBox2Click();
-    void Button2Click();
-    void Button9Click();
     void ScrollBox1MouseWheel(int wheelDelta);
     void Image1MouseDown(Qt::MouseButton button, QPoint pos);
     void Image1MouseMove(QPoint pos);
@@ -86,26 +83,23 @@ public:
     // "Center Image" for a pointer at `pointer` in the scroll box.
     void CenterImageAt(QPoint pointer);
 
+    // The tab order down the window, through every page's controls; again
+    // once the pages have their forms.
+    void orderFocus();
+
     // The text of status panel `index` (0 to 6).
     QString statusText(int index) const;
 
     CurrentImageData CurrentImage;
-    QVector<imgdata> CatalogueImages;
-    int CatalogueLastIndex() const { return int(CatalogueImages.size()) - 1; }
+    CameraOpticsData CameraOptics; // from the main window's last notice
     ObjectTables Objects;
-    FoundObjectData FoundObject;
     skyposition::SkyPoint PointerSky;
     bool FDragging = false;
     QPoint FLastPos;
 
-    // The forms, by their designer names: the window and its six pages.
+    // The window's form, by its designer names. The pages of picture
+    // sources build their own forms on the window's pages.
     Ui::TForm2 ui;
-    Ui::ImagesPage images;
-    Ui::SunPage sun;
-    Ui::MoonPage moon;
-    Ui::SolSysPage solSys;
-    Ui::SurveysPage surveys;
-    Ui::SkyMapsPage skyMaps;
 
     PictureControl *Image1 = nullptr;
     FrameBox *PaintBox1 = nullptr;
@@ -113,6 +107,13 @@ public:
     QAction *Center1 = nullptr;
     QAction *PictureCache1 = nullptr;
     QAction *SetCoordinate1 = nullptr;
+
+signals:
+    // DallaForm1(2): the picture catalogue changed on disk.
+    void catalogueChanged();
+    // "Get RA/Dec Coordinates": the sky position under the pointer, for the
+    // page in front.
+    void skyPositionTaken(QWidget *page, double raHours, double decDeg);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -127,17 +128,12 @@ private:
     void setStatus(int index, const QString &text);
     void showCacheNote(const QString &note);
     void setViewGeometry(const QRect &view);
-    void showInfoLines(const InfoLines &lines);
-    void loadPicture(const QString &fileName);
     void showPicture(const QImage &picture);
-    void adoptImageCatalogue(QVector<imgdata> loaded);
     void createFromFiles(ImageWindowStartupFiles &files);
-    void searchObject(QComboBox *catalogue, QLineEdit *text, NumberBox *ra, NumberBox *dec);
-    int selectedCatalogueIndex() const;
 
     QLabel *m_statusPanels[7] = {};
     PageButtons *m_pageButtons = nullptr;
     accessibility::SettledAnnouncer *m_pointerAnnouncer = nullptr;
-    bool m_clickShown = false; // the press already showed the entry
+    QVector<imgdata> m_startupCatalogue;
     QPoint m_menuPoint; // where the picture's popup menu was opened, in ScrollBox1
 };

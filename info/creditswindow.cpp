@@ -1,4 +1,4 @@
-#include "tfcredits.h"
+#include "creditswindow.h"
 
 #include "guarded.h"
 #include "infowindowlook.h"

@@ -1,0 +1,154 @@
+#include "imagespagecontroller.h"
+
+#include "dialogs.h"
+#include "download.h"
+#include "guarded.h"
+#include "settings.h"
+#include "imagewindow.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QListWidget>
+
+#include <utility>
+
+namespace {
+
+QString workingFolder()
+{
+    return QDir::currentPath();
+}
+
+} // namespace
+
+ImagesPageController::ImagesPageController(TForm2 &window, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+{
+    m_page.setupUi(window.ui.Images);
+    m_page.Label20->hide();
+    m_page.ComboBox6->hide();
+    // A catalogue name longer than the list is wide (up to 36 characters)
+    // goes on to a second line instead of being cut off.
+    m_page.ListBox1->setWordWrap(true);
+    m_page.ListBox1->setTextElideMode(Qt::ElideNone);
+    m_page.ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // The click event also fires when the keyboard moves the selection; a
+    // mouse click that moves it fires once, a click on the chosen entry too.
+    connect(m_page.ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        m_clickShown = QGuiApplication::mouseButtons() != Qt::NoButton;
+        if (row >= 0)
+            ListBox1Click();
+    });
+    connect(m_page.ListBox1, &QListWidget::itemClicked, this, [this] {
+        if (!std::exchange(m_clickShown, false))
+            ListBox1Click();
+    });
+    connect(m_page.Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(&window, &TForm2::catalogueChanged, this, [this] {
+        guarded([this] {
+            LoadImageCatalogue();
+            FillImageList();
+        });
+    });
+
+    CatalogueImages = window.takeStartupCatalogue();
+    FillImageList();
+}
+
+void ImagesPageController::LoadImageCatalogue()
+{
+    // Read whole before anything changes: a failed read keeps the list and
+    // the previous catalogue.
+    QVector<imgdata> loaded = readImageCatalogue(workingFolder());
+    m_page.ListBox1->clear();
+    CatalogueImages = std::move(loaded);
+}
+
+void ImagesPageController::FillImageList()
+{
+    const QSignalBlocker quiet(m_page.ListBox1);
+    m_page.ListBox1->clear();
+    m_page.ListBox1->addItems(imageListEntries(CatalogueImages, m_page.ComboBox6->currentText()));
+    m_page.ListBox1->setCurrentRow(-1);
+}
+
+int ImagesPageController::selectedCatalogueIndex() const
+{
+    const QListWidgetItem *item = m_page.ListBox1->currentItem();
+    if (!item)
+        return -1;
+    return FindCatalogueImage(CatalogueImages, item->text());
+}
+
+void ImagesPageController::ListBox1Click()
+{
+    guarded([this] {
+        const int k = selectedCatalogueIndex();
+        if (k < 0)
+            return;
+        const imgdata &record = CatalogueImages[k];
+        m_window.showInfoLines(catalogueInfoLines(record));
+        m_window.FitImage();
+        m_window.Button5Click();
+        const QString nameProblem = pictureNameProblem(record.nomefile);
+        if (record.presente && nameProblem.isEmpty()) {
+            m_page.Button3->setEnabled(false);
+            m_page.Button3->setText(QStringLiteral("Image Already Downloaded"));
+            m_window.loadPicture(record.nomefile + QLatin1String(imagecatalogue::PictureExtension));
+            m_window.CurrentImage.ScaleArcsecPerPixel = record.secpix;
+            m_window.CurrentImage.HasSkyCoordinates = false;
+            m_window.SetCoordinate1->setEnabled(false);
+            m_window.ShowImageInfo();
+            m_window.UpdateFovOverlay();
+            return;
+        }
+        // A name that is not a plain file name is never used for a file or
+        // a request: the entry shows the placeholder and says why.
+        m_page.Button3->setEnabled(nameProblem.isEmpty());
+        m_page.Button3->setText(QStringLiteral("Download Image From Server"));
+        m_window.loadPicture(QStringLiteral("fov.jpg"));
+        m_window.ShowImageInfo();
+        if (!nameProblem.isEmpty())
+            dialogs().message(QStringLiteral("The picture of ") + record.ogg + QStringLiteral(" cannot be shown or downloaded: ")
+                              + nameProblem + QLatin1Char('.'));
+    });
+}
+
+void ImagesPageController::Button3Click()
+{
+    guarded([this] {
+        const int k = selectedCatalogueIndex();
+        if (k < 0)
+            return;
+        const imgdata record = CatalogueImages[k];
+        const QString nameProblem = pictureNameProblem(record.nomefile);
+        if (!nameProblem.isEmpty()) {
+            dialogs().message(QStringLiteral("The picture of ") + record.ogg + QStringLiteral(" cannot be shown or downloaded: ")
+                              + nameProblem + QLatin1Char('.'));
+            return;
+        }
+        const QString fileName = record.nomefile + QLatin1String(imagecatalogue::PictureExtension);
+        const QString url = QStringLiteral("https://") + settings().updateServer + QStringLiteral("/Korvane/") + fileName;
+        // A picture is kept only when it is the one its record describes:
+        // an error page or another picture is a failed download.
+        DigestCheck matchesRecord;
+        matchesRecord.algorithm = QCryptographicHash::Md5;
+        matchesRecord.accept = [&record](const QByteArray &md5) {
+            if (QString::fromLatin1(md5.toUpper()) == record.md5)
+                return true;
+            dialogs().message(QStringLiteral("Error downloading file: the picture does not match its catalogue entry"));
+            return false;
+        };
+        if (DownloadFile(url, QDir(workingFolder()).filePath(fileName), matchesRecord)) {
+            dialogs().message(QStringLiteral("Image ") + record.ogg + QStringLiteral(" file ") + record.nomefile
+                              + QStringLiteral("\r\n") + QStringLiteral("  Succesfully Downloaded !"));
+            LoadImageCatalogue();
+            FillImageList();
+            m_page.Button3->setEnabled(false);
+        } else {
+            dialogs().message(QStringLiteral("Image NOT Downloaded, Error  !"));
+        }
+    });
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "imagecatalogue.h"
+#include "ui_imagespage.h"
+
+#include <QObject>
+#include <QVector>
+
+class TForm2;
+
+// The "Images" page: the program's own picture catalogue (images.lst). A
+// chosen entry shows its picture when it is on this computer, or the
+// placeholder and "Download Image From Server" when it is not. The window
+// reads the catalogue during its start-up; the page takes it from there
+// and reads it again on the main window's notice.
+class ImagesPageController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Builds the page's form on the window's "Images" page and fills the
+    // list with the catalogue the window read at start.
+    explicit ImagesPageController(TForm2 &window, QObject *parent = nullptr);
+
+    void LoadImageCatalogue();
+    void FillImageList();
+
+    // Event handlers; each shows its own error.
+    void ListBox1Click();
+    void Button3Click();
+
+    QVector<imgdata> CatalogueImages;
+    int CatalogueLastIndex() const { return int(CatalogueImages.size()) - 1; }
+
+    // The page's controls, by their designer names.
+    Ui::ImagesPage &form() { return m_page; }
+
+private:
+    int selectedCatalogueIndex() const;
+
+    TForm2 &m_window;
+    Ui::ImagesPage m_page;
+    bool m_clickShown = false; // the press already showed the entry
+};

@@ -1,3 +1,0 @@
-#include "cameraoptics.h"
-
-CameraOpticsData CameraOptics;
