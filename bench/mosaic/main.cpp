@@ -17,16 +17,17 @@
 #include "overlaygeometry.h"
 
 #include "processmemory.h"
+#include "skypicture.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
 #include <functional>
 #include <vector>
 
@@ -34,21 +35,6 @@ namespace {
 
 const QSize ViewSize(738, 742);
 const QRect PictureRect(0, 2, 738, 738); // 1800 x 1800 fitted in the box
-
-QImage skyPicture()
-{
-    QImage sky(1800, 1800, QImage::Format_RGB32);
-    auto *random = QRandomGenerator::global();
-    for (int y = 0; y < sky.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(sky.scanLine(y));
-        for (int x = 0; x < sky.width(); ++x) {
-            const int base = 20 + ((x / 40 + y / 40) % 2) * 15;
-            const int star = random->bounded(1000) == 0 ? 200 : 0;
-            line[x] = qRgb(base + star, base + star, base + 10 + star);
-        }
-    }
-    return sky;
-}
 
 // The picture control's paint of the whole box.
 void drawPicture(QPainter &painter, const QImage &picture)
@@ -140,7 +126,7 @@ int main(int argc, char *argv[])
     const QPoint frameTopLeft = overlaygeometry::centredFrame(ViewSize, frame);
     const QPointF mosaicCentre = mosaicgeometry::centredMosaic(ViewSize, frame);
 
-    const QImage picture = skyPicture();
+    const QImage picture = syntheticSkyPicture();
     QImage view(ViewSize, QImage::Format_ARGB32_Premultiplied);
     QImage layer(ViewSize, QImage::Format_ARGB32_Premultiplied);
     // Touched now, so the peak below is what drawing adds, not the pages of

@@ -9,6 +9,7 @@
 #include "viewgeometry.h"
 
 #include "processmemory.h"
+#include "skypicture.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -18,7 +19,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QWindow>
-#include <QRandomGenerator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,16 +42,7 @@ struct PaintCounter : QObject
 // do real work.
 QImage decodedSkyJpeg()
 {
-    QImage sky(1800, 1800, QImage::Format_RGB32);
-    auto *random = QRandomGenerator::global();
-    for (int y = 0; y < sky.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(sky.scanLine(y));
-        for (int x = 0; x < sky.width(); ++x) {
-            const int base = 20 + ((x / 40 + y / 40) % 2) * 15;
-            const int star = random->bounded(1000) == 0 ? 200 : 0;
-            line[x] = qRgb(base + star, base + star, base + 10 + star);
-        }
-    }
+    QImage sky = syntheticSkyPicture();
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
