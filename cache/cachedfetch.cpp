@@ -52,7 +52,7 @@ Answer ask(PictureCache &cache, const QString &url, BodyKind kind, Freshness fre
 
     const QuietDownload download = DownloadQuietly(url, kind);
     // The user's Cancel ends the request as asked: no copy, no "offline".
-    const bool offline = !download.transferred && download.errorText != QLatin1String("Operation canceled");
+    const bool offline = !download.transferred && !download.canceled;
     if (offline && entry)
         return fromEntry(true); // the newest copy, marked as old
     answer.kind = download.transferred ? Answer::Fetched : Answer::Failed;

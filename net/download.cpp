@@ -33,6 +33,7 @@ struct Transfer
     QString errorText;
     int status = 0;
     QString reason;
+    bool canceled = false; // failed because the user canceled
 };
 
 // How large a body held in memory may be, and what it is called when it is larger.
@@ -127,27 +128,33 @@ Transfer fetch(const QString &url, QIODevice &sink, const CurlGet::Limits &limit
             running->cancel();
     });
 
-    for (int redirects = 0;; ++redirects) {
-        if (!isWebScheme(current) || current.host().isEmpty())
-            return {true, QStringLiteral("Protocol \"%1\" is not supported").arg(current.scheme())};
-        if (canceled)
-            return {true, QStringLiteral("Operation canceled")};
-        CurlGet get(current, sink, limits,
-                    [&](qint64 received, qint64 total) { observed.progressed(received, total); });
-        running = &get;
-        const CurlGet::Result reply = get.run();
-        running = nullptr;
+    // The redirects followed; whatever ends them, a Cancel is told apart.
+    const auto follow = [&]() -> Transfer {
+        for (int redirects = 0;; ++redirects) {
+            if (!isWebScheme(current) || current.host().isEmpty())
+                return {true, QStringLiteral("Protocol \"%1\" is not supported").arg(current.scheme())};
+            if (canceled)
+                return {true, QStringLiteral("Operation canceled")};
+            CurlGet get(current, sink, limits,
+                        [&](qint64 received, qint64 total) { observed.progressed(received, total); });
+            running = &get;
+            const CurlGet::Result reply = get.run();
+            running = nullptr;
 
-        Transfer result{reply.failed, reply.errorText, reply.status, reply.reason};
-        if (reply.failed || reply.location.isEmpty())
-            return result;
-        const QUrl next = current.resolved(QUrl::fromEncoded(reply.location));
-        if (redirects == MaxRedirects)
-            return {true, QStringLiteral("Too many redirects")};
-        if (current.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https"))
-            return {true, QStringLiteral("Insecure redirect")};
-        current = next;
-    }
+            Transfer result{reply.failed, reply.errorText, reply.status, reply.reason};
+            if (reply.failed || reply.location.isEmpty())
+                return result;
+            const QUrl next = current.resolved(QUrl::fromEncoded(reply.location));
+            if (redirects == MaxRedirects)
+                return {true, QStringLiteral("Too many redirects")};
+            if (current.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https"))
+                return {true, QStringLiteral("Insecure redirect")};
+            current = next;
+        }
+    };
+    Transfer transfer = follow();
+    transfer.canceled = transfer.failed && canceled;
+    return transfer;
 }
 
 // One GET whose body goes into `sink`: true for a complete 200 reply. Any
@@ -311,6 +318,7 @@ QuietDownload DownloadQuietly(const QString &url, BodyKind kind)
     const Transfer transfer = fetch(url, body.sink(), limitsFor(kind));
     QuietDownload result;
     result.transferred = !transfer.failed;
+    result.canceled = transfer.canceled;
     result.errorText = transfer.errorText;
     result.status = transfer.status;
     result.reason = transfer.reason;

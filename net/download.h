@@ -73,6 +73,7 @@ QImage DownloadGifPicture(const QString &url);
 struct QuietDownload
 {
     bool transferred = false; // a reply arrived whole
+    bool canceled = false;    // the user's Cancel ended it
     int status = 0;
     QString reason;
     QString errorText;
