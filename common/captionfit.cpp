@@ -149,15 +149,21 @@ private:
         requireSeen(widget, text, needed, area, Qt::AlignCenter);
     }
 
+    // Where the style puts a button's caption.
+    static QRect buttonContents(const QAbstractButton *button, QStyle::SubElement element)
+    {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        return button->style()->subElementRect(element, &option, button);
+    }
+
     void checkPushButton(QPushButton *button)
     {
         const QString text = accessibility::withoutMnemonic(button->text());
         if (text.isEmpty())
             return;
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QRect contents = buttonContents(button, QStyle::SE_PushButtonContents);
         const QFontMetrics metrics = button->fontMetrics();
         if (button->property(WordWrapProperty).toBool()) {
             requireWrappedSeen(button, text, contents);
@@ -172,12 +178,8 @@ private:
         const QString text = accessibility::withoutMnemonic(button->text());
         if (text.isEmpty())
             return;
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        const QRect contents = button->style()->subElementRect(contentsElement, &option, button);
-        const QFontMetrics metrics = button->fontMetrics();
-        requireSeen(button, text, QSize(textWidth(metrics, text), 0), contents, Qt::AlignLeft);
+        const QRect contents = buttonContents(button, contentsElement);
+        requireSeen(button, text, QSize(textWidth(button->fontMetrics(), text), 0), contents, Qt::AlignLeft);
     }
 
     void checkLabel(QLabel *label)
