@@ -12,6 +12,7 @@
 #include "picturecache.h"
 #include "picturefile.h"
 #include "skyposition.h"
+#include "skyprojection.h"
 #include "startupfiles.h"
 #include "statustexts.h"
 #include "viewgeometry.h"
@@ -350,6 +351,9 @@ void TForm2::showSourcePicture(const SourcePicture &source)
 {
     Image1->setPicture(source.picture);
     CurrentImage.ScaleArcsecPerPixel = source.scaleArcsecPerPixel;
+    m_ownSkyMapping = source.skyMapping;
+    m_pictureOrigin = source.origin;
+    m_pictureRequest = source.request;
     if (source.sky == SourcePicture::Sky::Centre) {
         CurrentImage.CentreRaDeg = source.centreRaDeg;
         CurrentImage.CentreDecDeg = source.centreDecDeg;
@@ -365,6 +369,21 @@ void TForm2::showSourcePicture(const SourcePicture &source)
         FitImage();
     ShowImageInfo();
     UpdateFovOverlay();
+}
+
+std::shared_ptr<const SkyMapping> TForm2::skyMapping() const
+{
+    if (!CurrentImage.HasSkyCoordinates)
+        return nullptr;
+    if (m_ownSkyMapping)
+        return m_ownSkyMapping;
+    const auto accuracy = m_pictureOrigin && skyAccuracy(*m_pictureOrigin) == SkyAccuracy::Approximate
+                              ? TanProjection::Accuracy::Approximate
+                              : TanProjection::Accuracy::Exact;
+    const auto projection = TanProjection::forImage(CurrentImage, accuracy);
+    if (!projection)
+        return nullptr;
+    return std::make_shared<TanProjection>(*projection);
 }
 
 void TForm2::describeComingPicture(double scaleArcsecPerPixel, const InfoLines &info)

@@ -13,6 +13,9 @@
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 class ImageWindowStartupFiles;
 class PageButtons;
 class QAction;
@@ -87,6 +90,14 @@ public:
     // once the pages have their forms.
     void orderFocus();
 
+    // How the picture shown maps to the sky: its own mapping when it came
+    // with one, else the gnomonic projection about its centre (marked
+    // approximate for the sky maps); null without sky coordinates.
+    std::shared_ptr<const SkyMapping> skyMapping() const;
+    // The service and request of the picture shown (nullopt: none recorded).
+    std::optional<PictureSource> pictureOrigin() const { return m_pictureOrigin; }
+    QString pictureRequest() const { return m_pictureRequest; }
+
     // The text of status panel `index` (0 to 6).
     QString statusText(int index) const;
 
@@ -135,5 +146,8 @@ private:
     PageButtons *m_pageButtons = nullptr;
     accessibility::SettledAnnouncer *m_pointerAnnouncer = nullptr;
     QVector<imgdata> m_startupCatalogue;
+    std::shared_ptr<const SkyMapping> m_ownSkyMapping; // the picture's own, if any
+    std::optional<PictureSource> m_pictureOrigin;
+    QString m_pictureRequest;
     QPoint m_menuPoint; // where the picture's popup menu was opened, in ScrollBox1
 };

@@ -1,8 +1,13 @@
 #pragma once
 
 #include "infolines.h"
+#include "picturesource.h"
+#include "skymapping.h"
 
 #include <QImage>
+
+#include <memory>
+#include <optional>
 
 // What an image source hands the image window for a new picture: the
 // picture, its scale, what it says about sky coordinates and the five info
@@ -27,6 +32,15 @@ struct SourcePicture
     // Empty for a picture fetched now; for one the picture cache answered,
     // its age ("from cache, 3 days old"), shown in the status bar.
     QString cacheNote;
+    // The service and the request that gave the picture, so that a saved
+    // framing can ask for it again; nullopt for a picture no service gave
+    // (the user's own file).
+    std::optional<PictureSource> origin;
+    QString request;
+    // The picture's own mapping to the sky, for a picture that carries one
+    // (a FITS file's world coordinates). Without it a picture with a sky
+    // centre maps by the gnomonic projection about that centre.
+    std::shared_ptr<const SkyMapping> skyMapping;
 };
 
 class PictureSink
