@@ -7,7 +7,7 @@
 #include "mainwindow.h"
 #include "imagewindow.h"
 
-#include "korvaneupdate.h"
+#include "updatewindow.h"
 #include "aboutwindow.h"
 #include "creditswindow.h"
 

@@ -1,12 +1,11 @@
 #include "settings.h"
 
+#include "inidocument.h"
 #include "korvaneerror.h"
 #include "savefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <SimpleIni.h>
 
 namespace {
 
@@ -53,28 +52,6 @@ const std::vector<SettingKey> &settingKeys()
     return keys;
 }
 
-// The file's lines as the INI library should see them, read the way the
-// configuration files are: a UTF-8 byte-order mark at the start of a line
-// (left where an editor joined two files) is dropped, and a section header
-// without its closing bracket ("[Hosts") is closed, so that neither swallows
-// the line after it or hides the section it names.
-QByteArray normalisedLines(const QByteArray &content)
-{
-    QByteArray result;
-    result.reserve(content.size() + 16);
-    QByteArray lines = content;
-    lines.replace("\r\n", "\n").replace('\r', '\n');
-    for (QByteArray line : lines.split('\n')) {
-        line = line.trimmed();
-        while (line.startsWith("\xEF\xBB\xBF"))
-            line = line.sliced(3).trimmed();
-        if (line.startsWith('[') && !line.contains(']'))
-            line += ']';
-        result += line + '\n';
-    }
-    return result;
-}
-
 Settings &installedSettings()
 {
     static Settings value;
@@ -97,16 +74,13 @@ Settings Settings::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw KorvaneError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    const QByteArray content = normalisedLines(file.readAll());
-
-    CSimpleIniA ini;
-    ini.SetUnicode(true);
-    if (ini.LoadData(content.constData(), content.size()) < 0)
-        throw KorvaneError(QStringLiteral("Cannot read settings file \"%1\".").arg(path));
+    // Hand-edited files are read as the configurations are (IniDocument):
+    // an unclosed header still names its section, a byte-order mark left
+    // inside the file hides nothing, and of a key given twice the last counts.
+    const IniDocument ini(file.readAll());
     for (const SettingKey &key : settingKeys()) {
-        const char *value = ini.GetValue(key.section, key.key, nullptr);
-        if (value)
-            result.*key.member = QString::fromUtf8(value).trimmed();
+        if (const std::optional<QByteArray> value = ini.value(key.section, key.key))
+            result.*key.member = QString::fromUtf8(*value).trimmed();
     }
     return result;
 }

@@ -2,15 +2,9 @@
 
 #include "dialogs.h"
 #include "download.h"
-#include "settings.h"
+#include "updateserver.h"
 
 namespace {
-
-QString updateUrl(const QString &fileName)
-{
-    return QStringLiteral("https://") + settings().updateServer + QStringLiteral("/Korvane/")
-        + fileName;
-}
 
 const QString NotDownloaded = QStringLiteral("Error .... Updated File not downloaded");
 
@@ -20,7 +14,8 @@ void UpdateSensorDatabase(const std::function<int()> &sensorCount,
                           const std::function<void()> &reloadDatabase)
 {
     const int before = sensorCount();
-    if (!DownloadFile(updateUrl(QStringLiteral("sensor.lst")), QStringLiteral("sensor.lst"))) {
+    if (!DownloadFile(updateServerUrl(UpdateServerScheme::Https, QStringLiteral("sensor.lst")),
+                      QStringLiteral("sensor.lst"))) {
         dialogs().message(NotDownloaded);
         return;
     }
@@ -35,7 +30,8 @@ void UpdateSensorDatabase(const std::function<int()> &sensorCount,
 
 void UpdateImageDatabase(const std::function<void()> &catalogueChanged)
 {
-    if (!DownloadFile(updateUrl(QStringLiteral("images.lst")), QStringLiteral("images.lst"))) {
+    if (!DownloadFile(updateServerUrl(UpdateServerScheme::Https, QStringLiteral("images.lst")),
+                      QStringLiteral("images.lst"))) {
         dialogs().message(NotDownloaded);
         return;
     }

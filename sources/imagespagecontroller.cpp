@@ -3,7 +3,7 @@
 #include "dialogs.h"
 #include "download.h"
 #include "guarded.h"
-#include "settings.h"
+#include "updateserver.h"
 #include "imagewindow.h"
 
 #include <QDir>
@@ -130,7 +130,7 @@ void ImagesPageController::Button3Click()
             return;
         }
         const QString fileName = record.nomefile + QLatin1String(imagecatalogue::PictureExtension);
-        const QString url = QStringLiteral("https://") + settings().updateServer + QStringLiteral("/Korvane/") + fileName;
+        const QString url = updateServerUrl(UpdateServerScheme::Https, fileName);
         // A picture is kept only when it is the one its record describes:
         // an error page or another picture is a failed download.
         DigestCheck matchesRecord;

@@ -11,7 +11,7 @@
 #include "applicationstyle.h"
 #include "captionfit.h"
 #include "downloadprogress.h"
-#include "korvaneupdate.h"
+#include "updatewindow.h"
 #include "settings.h"
 #include "sourcepages.h"
 #include "aboutwindow.h"

@@ -1,10 +1,9 @@
+#include "inidocument.h"
 #include "settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <SimpleIni.h>
 
 class TestSettings : public QObject
 {
@@ -78,17 +77,22 @@ void TestSettings::shippedFileListsEveryKeyAtItsDefault()
     const QString path = dir.filePath("korvane.ini");
     Settings::writeDefaults(path);
 
-    CSimpleIniA ini;
-    QCOMPARE(ini.LoadFile(path.toLocal8Bit().constData()), SI_OK);
-    QCOMPARE(ini.GetValue("Hosts", "UpdateServer", ""), "updates.korvane.invalid");
-    QCOMPARE(ini.GetValue("Credits", "YourSkyAuthor", ""), "John Walker");
-    QCOMPARE(ini.GetValue("Editor", "AccessCode", ""), "Tovrebaldu");
-    QCOMPARE(ini.GetValue("Cache", "SizeLimitMB", ""), "500");
-    CSimpleIniA::TNamesDepend sections;
-    ini.GetAllSections(sections);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const IniDocument ini(text);
+    QCOMPARE(ini.value("Hosts", "UpdateServer"), QByteArray("updates.korvane.invalid"));
+    QCOMPARE(ini.value("Credits", "YourSkyAuthor"), QByteArray("John Walker"));
+    QCOMPARE(ini.value("Editor", "AccessCode"), QByteArray("Tovrebaldu"));
+    QCOMPARE(ini.value("Cache", "SizeLimitMB"), QByteArray("500"));
+    // one "key=value" line per setting; every other line a comment, a header or blank
     int keys = 0;
-    for (const auto &section : sections)
-        keys += int(ini.GetSectionSize(section.pItem));
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('['))
+            continue;
+        QVERIFY2(line.contains('='), line.constData());
+        ++keys;
+    }
     QCOMPARE(keys, 16);
 
     // every key written comes back as the compiled-in default

@@ -226,7 +226,7 @@ void TestRtfReader::shippedTexts_data()
     QTest::addColumn<QStringList>("mentions");
     QTest::newRow("credits") << QStringLiteral("credits.rtk")
                              << QStringList{"OpenNGC", "Mattia Verga", "CC BY-SA 4.0", "SkyView", "Pan-STARRS1",
-                                            "hips2fits", "SOHO", "Dial-a-Moon", "John Walker", "SimpleIni", "LGPL"};
+                                            "hips2fits", "SOHO", "Dial-a-Moon", "John Walker", "Qt 6", "LGPL"};
     QTest::newRow("about") << QStringLiteral("about.rtk") << QStringList{"Korvane", "0.98 Build 36"};
     QTest::newRow("what's new") << QStringLiteral("korvaneu.rtk")
                                  << QStringList{"0.98 Build 36", "Image window", "Picture catalogue", "SkyView",

@@ -6,10 +6,14 @@
 #include <optional>
 #include <vector>
 
-// An INI file kept as the user wrote it. Reading finds a key's value;
-// setting a value changes only that value's line (or adds one), so
-// duplicate keys, lines without "=", comments and the file's line ends
-// stay as they were.
+// An INI file kept as the user wrote it: the one reader of korvane.ini and
+// the configuration files. Reading finds a key's value; setting a value
+// changes only that value's line (or adds one), so duplicate keys, lines
+// without "=", comments and the file's line ends stay as they were.
+//
+// Names and values are bytes; each file's owner decodes its own text
+// (Windows-1252 for configurations, UTF-8 for korvane.ini). Lines end in
+// LF, CR LF or a lone CR; a line starting with ";" or "#" is a comment.
 //
 // Section and key names compare without regard to ASCII letter case;
 // sections of the same name count as one; of a key given twice, the last

@@ -1,4 +1,4 @@
-#include "korvaneupdate.h"
+#include "updatewindow.h"
 
 #include "captionfit.h"
 
@@ -9,7 +9,7 @@
 #include "korvaneerror.h"
 #include "releasedigest.h"
 #include "richtextview.h"
-#include "settings.h"
+#include "updateserver.h"
 #include "versioncheck.h"
 
 #include <QDir>
@@ -35,19 +35,6 @@ QPushButton:pressed { background-color: #2a2a2a; }
 QPushButton:disabled { color: #808080; background-color: #2b2b2b; border-color: #404040; }
 QTextBrowser { color: #e6e6e6; background-color: #1e1e1e; border: 1px solid #404040; }
 )";
-
-// v.txt and the archive come over plain HTTP.
-QString updateServerUrl(const QString &path)
-{
-    return "http://" + settings().updateServer + "/Korvane/" + path;
-}
-
-// The archive's digest comes from the same server over HTTPS, so what
-// vouches for the archive cannot be changed on the way along with it.
-QString updateServerSecureUrl(const QString &path)
-{
-    return "https://" + settings().updateServer + "/Korvane/" + path;
-}
 
 } // namespace
 
@@ -134,7 +121,8 @@ void TKorvaneUpdate::FormActivate()
     Edit1->setText(runningVersionLine());
 
     QString text;
-    if (!DownloadText(updateServerUrl("v.txt"), text, BodyKind::VersionFile)) {
+    if (!DownloadText(updateServerUrl(UpdateServerScheme::Http, QStringLiteral("v.txt")), text,
+                      BodyKind::VersionFile)) {
         Edit2->setText("Unable to connect to get New Version Info");
         Button1->setText("Internet Connection Fault");
         Button1->setEnabled(false);
@@ -171,10 +159,11 @@ void TKorvaneUpdate::Button1Click()
     DigestCheck digest;
     digest.algorithm = QCryptographicHash::Sha256;
     digest.accept = [this](const QByteArray &sha256) {
-        return CheckReleaseArchive(updateServerSecureUrl(ReleaseArchiveName + ".sha256"), ReleaseArchiveName, sha256)
-            != ArchiveCheck::Failed;
+        const QString digestUrl = updateServerUrl(UpdateServerScheme::Https, ReleaseArchiveName + ".sha256");
+        return CheckReleaseArchive(digestUrl, ReleaseArchiveName, sha256) != ArchiveCheck::Failed;
     };
-    const bool saved = DownloadFile(updateServerUrl(ReleaseArchiveName), *folder, ReleaseArchiveName, digest);
+    const bool saved = DownloadFile(updateServerUrl(UpdateServerScheme::Http, ReleaseArchiveName), *folder,
+                                    ReleaseArchiveName, digest);
     if (saved)
         dialogs().message("New version Downloaded\r\n       Enjoy !!");
     else

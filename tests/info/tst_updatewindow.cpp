@@ -1,6 +1,6 @@
 #include "download.h"
 #include "korvane_version.h"
-#include "korvaneupdate.h"
+#include "updatewindow.h"
 #include "loopbackserver.h"
 #include "richtextview.h"
 #include "scripteddialogs.h"
@@ -306,4 +306,4 @@ private slots:
 };
 
 QTEST_MAIN(TestKorvaneUpdate)
-#include "tst_korvaneupdate.moc"
+#include "tst_updatewindow.moc"
