@@ -2,7 +2,6 @@
 
 #include "configuration.h"
 #include "databaseupdate.h"
-#include "filterlist.h"
 #include "guarded.h"
 #include "mainwindowaccessibility.h"
 #include "mainwindowstyle.h"

@@ -42,7 +42,6 @@ public:
     // window receives with every "optics changed" notice.
     CameraOpticsData CameraOptics;
     bool editorMode() const;
-    SensorEditor &sensorEditor() const { return *m_editor; }
 
     // The operations the events call.
     void LoadSensorDatabase();
