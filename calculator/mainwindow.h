@@ -3,32 +3,25 @@
 #include "imagewindowlink.h"
 #include "programversion.h"
 #include "sensorrecord.h"
+#include "ui_mainwindow.h"
 
 #include <QMainWindow>
 #include <QVector>
 
 #include <optional>
 
-class NumberBox;
-class QAction;
-class QComboBox;
 class QDialog;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
-class SensorGrid;
-class UpDown;
+class SensorEditor;
 
 // "Korvane Version 0.98 Build 36"; with no version, "Korvane Version ".
 QString versionCaption(const std::optional<ProgramVersion> &version);
 
 // The main window: the sensor list with its filters, the telescope and
 // binning, the computed optics, the configuration files, the hidden sensor
-// database editor and the menus.
-class TForm1 : public QMainWindow
+// database editor and the menus. The controls and menus are the form
+// mainwindow.ui, whose members (`NumberBox5`, `Label16`, `Loaddefault1` ...)
+// are the window's own, by their designer names; this class wires them.
+class TForm1 : public QMainWindow, public Ui::TForm1
 {
     Q_OBJECT
 
@@ -48,7 +41,7 @@ public:
     // The camera's field of view of the last computation, which the image
     // window receives with every "optics changed" notice.
     CameraOpticsData CameraOptics;
-    bool editorMode() const { return m_editorMode; }
+    bool editorMode() const;
 
     // The operations the events call.
     void LoadSensorDatabase();
@@ -57,16 +50,11 @@ public:
     void ComputeOptics();
     void LoadConfiguration(const QString &name, bool inProgramFolder);
     void SaveConfiguration(const QString &name, bool inProgramFolder);
-    void SaveSensorRecord(int position);
 
     // Event handlers (each shows its own error and leaves the window running).
     void FormCreate();
     void StringGrid1Click();
     void ComboBoxChange();
-    void Edit3MouseActivate();
-    void Edit3Change();
-    void Button3Click();
-    void Button4Click();
     void Button7Click();
     void Loaddefault1Click();
     void SavedefaultClick();
@@ -88,57 +76,19 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void buildControls();
-    void buildMenus();
+    void setUpGrid();
     void wireEvents();
     void placeAndRun(QDialog *window, int dy, int dx);
     void selectGridRow(int row);
 
     QString m_programFolder;
     QVector<sensore> m_database;
-    bool m_editorMode = false;
     int m_shownPosition = -1; // database position of the sensor in the fields
     int m_rowAtPress = -1;    // current grid row when a mouse button went down
+    SensorEditor *m_editor = nullptr;
 
     ImageWindowLink *m_imageWindow = nullptr;
     QDialog *m_credits = nullptr;
     QDialog *m_about = nullptr;
     QDialog *m_update = nullptr;
-
-public:
-    // The controls, by their designer names.
-    QLabel *Label23 = nullptr;
-    QLabel *Label33 = nullptr;
-    QLabel *Label39 = nullptr;
-    QLabel *Label8 = nullptr;
-    SensorGrid *StringGrid1 = nullptr;
-    QPushButton *Button3 = nullptr;
-    QPushButton *Button4 = nullptr;
-    QPushButton *Button7 = nullptr;
-    QGroupBox *GroupBox1 = nullptr;
-    QGroupBox *GroupBox2 = nullptr;
-    QGroupBox *GroupBox3 = nullptr;
-    QGroupBox *GroupBox4 = nullptr;
-    QGroupBox *GroupBox5 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QLineEdit *Edit2 = nullptr;
-    QLineEdit *Edit3 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
-    QComboBox *ComboBox1 = nullptr;
-    QComboBox *ComboBox2 = nullptr;
-    QComboBox *ComboBox3 = nullptr;
-    QComboBox *ComboBox4 = nullptr;
-    UpDown *UpDown1 = nullptr;
-    NumberBox *NumberBox1 = nullptr, *NumberBox2 = nullptr, *NumberBox3 = nullptr, *NumberBox4 = nullptr;
-    NumberBox *NumberBox5 = nullptr, *NumberBox6 = nullptr, *NumberBox7 = nullptr, *NumberBox8 = nullptr;
-    NumberBox *NumberBox9 = nullptr, *NumberBox10 = nullptr, *NumberBox11 = nullptr, *NumberBox12 = nullptr;
-    NumberBox *NumberBox13 = nullptr, *NumberBox14 = nullptr, *NumberBox15 = nullptr, *NumberBox16 = nullptr;
-    NumberBox *NumberBox17 = nullptr, *NumberBox18 = nullptr, *NumberBox19 = nullptr, *NumberBox20 = nullptr;
-    NumberBox *NumberBox21 = nullptr, *NumberBox22 = nullptr, *NumberBox23 = nullptr, *NumberBox24 = nullptr;
-    NumberBox *NumberBox25 = nullptr, *NumberBox26 = nullptr, *NumberBox27 = nullptr, *NumberBox28 = nullptr;
-    NumberBox *NumberBox29 = nullptr;
-    QAction *Loaddefault1 = nullptr, *Savedefault = nullptr, *Load1 = nullptr, *Saveas1 = nullptr,
-            *Exit1 = nullptr;
-    QAction *UpdSensList = nullptr, *UpdateImages1 = nullptr, *Korvane_Update = nullptr;
-    QAction *Credits = nullptr, *About = nullptr;
 };

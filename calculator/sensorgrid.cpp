@@ -4,12 +4,30 @@
 
 #include <QItemSelectionModel>
 
-SensorListModel::SensorListModel(const QVector<sensore> &database, QObject *parent)
+namespace {
+
+const QVector<sensore> &noSensors()
+{
+    static const QVector<sensore> none;
+    return none;
+}
+
+} // namespace
+
+SensorListModel::SensorListModel(QObject *parent)
     : QAbstractTableModel(parent)
-    , m_database(database)
+    , m_database(&noSensors())
     , m_captions(ColumnCount)
     , m_oneDecimal(sensorfilter::pixelSizePattern())
 {
+}
+
+void SensorListModel::setDatabase(const QVector<sensore> &database)
+{
+    beginResetModel();
+    m_database = &database;
+    m_positions.clear();
+    endResetModel();
 }
 
 void SensorListModel::setRows(std::vector<int> positions)
@@ -34,9 +52,9 @@ QString SensorListModel::cellText(int row, int column) const
     const int position = m_positions[row];
     if (column == PositionColumn)
         return QString::number(position);
-    if (position < 0 || position >= m_database.size())
+    if (position < 0 || position >= m_database->size())
         return {};
-    const sensore &record = m_database[position];
+    const sensore &record = (*m_database)[position];
     switch (column) {
     case 0: return record.produtt;
     case 1: return record.modello;
@@ -70,9 +88,9 @@ QVariant SensorListModel::headerData(int section, Qt::Orientation orientation, i
     return m_captions[section];
 }
 
-SensorGrid::SensorGrid(const QVector<sensore> &database, QWidget *parent)
+SensorGrid::SensorGrid(QWidget *parent)
     : QTableView(parent)
-    , m_model(new SensorListModel(database, this))
+    , m_model(new SensorListModel(this))
 {
     setModel(m_model);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,

@@ -23,7 +23,11 @@ public:
     static constexpr int ColumnCount = 5;
     static constexpr int PositionColumn = 4;
 
-    explicit SensorListModel(const QVector<sensore> &database, QObject *parent = nullptr);
+    explicit SensorListModel(QObject *parent = nullptr);
+
+    // The records the positions refer to; the model lists none of them
+    // until setRows. The database must outlive the model.
+    void setDatabase(const QVector<sensore> &database);
 
     // The positions listed, in order; the database must hold them until the
     // next call.
@@ -39,7 +43,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    const QVector<sensore> &m_database;
+    const QVector<sensore> *m_database;
     std::vector<int> m_positions;
     QStringList m_captions;
     numbertext::NumberPattern m_oneDecimal; // "#.0" in the locale of the last fill
@@ -59,8 +63,10 @@ public:
         QString text() const { return value; }
     };
 
-    explicit SensorGrid(const QVector<sensore> &database, QWidget *parent = nullptr);
+    explicit SensorGrid(QWidget *parent = nullptr);
 
+    // The grid lists positions of this database (see SensorListModel).
+    void setDatabase(const QVector<sensore> &database) { m_model->setDatabase(database); }
     SensorListModel *list() const { return m_model; }
     int rowCount() const { return m_model->rowCount(); }
     int currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }

@@ -12,10 +12,16 @@
 class NumberBox : public QLineEdit
 {
     Q_OBJECT
+    Q_PROPERTY(Kind kind READ kind WRITE setKind)
+    Q_PROPERTY(int decimals READ decimals WRITE setDecimals)
     Q_PROPERTY(QString displayFormat READ displayFormat WRITE setDisplayFormat)
+    Q_PROPERTY(double minimum READ minimum WRITE setMinimum)
+    Q_PROPERTY(double maximum READ maximum WRITE setMaximum)
+    Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged)
 
 public:
     enum class Kind { Integer, Decimal };
+    Q_ENUM(Kind)
 
     explicit NumberBox(QWidget *parent = nullptr);
     NumberBox(Kind kind, QWidget *parent = nullptr);
@@ -40,6 +46,10 @@ public:
     double minimum() const { return m_minimum; }
     double maximum() const { return m_maximum; }
     void setRange(double minimum, double maximum);
+    // One limit at a time, as a form sets them (a maximum below the
+    // minimum becomes the minimum).
+    void setMinimum(double minimum) { setRange(minimum, m_maximum); }
+    void setMaximum(double maximum) { setRange(m_minimum, maximum); }
 
     // The text the held value shows.
     QString valueText() const;

@@ -1,8 +1,14 @@
 #include "updown.h"
 
+#include <QResizeEvent>
 #include <QToolButton>
 
 #include <algorithm>
+
+UpDown::UpDown(QWidget *parent)
+    : UpDown(0, 100, parent)
+{
+}
 
 UpDown::UpDown(int minimum, int maximum, QWidget *parent)
     : QWidget(parent)
@@ -26,4 +32,25 @@ void UpDown::setPosition(int position)
 {
     m_position = std::clamp(position, m_minimum, m_maximum);
     emit positionChanged(m_position);
+}
+
+void UpDown::setMinimum(int minimum)
+{
+    m_minimum = minimum;
+    m_maximum = std::max(m_minimum, m_maximum);
+    m_position = std::clamp(m_position, m_minimum, m_maximum);
+}
+
+void UpDown::setMaximum(int maximum)
+{
+    m_maximum = std::max(m_minimum, maximum);
+    m_position = std::clamp(m_position, m_minimum, m_maximum);
+}
+
+void UpDown::resizeEvent(QResizeEvent *event)
+{
+    const int half = width() / 2;
+    m_down->setGeometry(0, 0, half, height());
+    m_up->setGeometry(half, 0, width() - half, height());
+    QWidget::resizeEvent(event);
 }

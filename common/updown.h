@@ -9,9 +9,21 @@ class QToolButton;
 class UpDown : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(int minimum READ minimum WRITE setMinimum)
+    Q_PROPERTY(int maximum READ maximum WRITE setMaximum)
 
 public:
+    // The limits 0 to 100 until set.
+    explicit UpDown(QWidget *parent = nullptr);
     UpDown(int minimum, int maximum, QWidget *parent = nullptr);
+
+    int minimum() const { return m_minimum; }
+    int maximum() const { return m_maximum; }
+    // The position is held within the new limits without an announcement
+    // (a form sets them before anything listens). A maximum below the
+    // minimum becomes the minimum.
+    void setMinimum(int minimum);
+    void setMaximum(int maximum);
 
     int position() const { return m_position; }
     // Moves to the position (held within the limits) and announces it,
@@ -25,6 +37,11 @@ public:
 
 signals:
     void positionChanged(int position);
+
+protected:
+    // The two buttons share the stepper's width (an odd pixel goes to the
+    // right one) and take its height.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int m_minimum;

@@ -15,6 +15,8 @@ private slots:
     void textIsRoundedHalfToEven();
     void clampsToLimits_data();
     void clampsToLimits();
+    void formSetsLimitsOneAtATime_data();
+    void formSetsLimitsOneAtATime();
     void programmaticSetRaisesValueChanged();
     void userEditCommitsOnEnterAndRejectsNonNumbers();
     void untouchedTextKeepsUnroundedValue();
@@ -78,6 +80,53 @@ void TestNumberBox::clampsToLimits()
     QCOMPARE(box.value(), held);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.first().first().toDouble(), held);
+}
+
+// A .ui form sets the kind, the limits and the value as properties, one at a
+// time and in the order written.
+void TestNumberBox::formSetsLimitsOneAtATime_data()
+{
+    QTest::addColumn<QStringList>("order"); // property=value, in order
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("limits, then the design value")
+        << QStringList{"kind=Integer", "minimum=1", "maximum=40000", "value=100"} << 1.0 << 40000.0 << 100.0 << "100";
+    QTest::newRow("a value set first is held within the limits")
+        << QStringList{"value=5000", "minimum=1", "maximum=2000"} << 1.0 << 2000.0 << 2000.0 << "2000.00";
+    QTest::newRow("a minimum above the maximum takes both")
+        << QStringList{"maximum=4", "minimum=6"} << 6.0 << 6.0 << 6.0 << "6.00";
+    QTest::newRow("a maximum below the minimum becomes the minimum")
+        << QStringList{"kind=Integer", "minimum=1", "maximum=0"} << 1.0 << 1.0 << 1.0 << "1";
+    QTest::newRow("decimals as a property")
+        << QStringList{"decimals=3", "value=0.0625"} << -std::numeric_limits<double>::max()
+        << std::numeric_limits<double>::max() << 0.0625 << "0.062";
+}
+
+void TestNumberBox::formSetsLimitsOneAtATime()
+{
+    QFETCH(QStringList, order);
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    NumberBox box;
+    for (const QString &step : order) {
+        const QStringList pair = step.split(u'=');
+        const QByteArray name = pair[0].toLatin1();
+        const QVariant given = name == "kind"
+            ? QVariant::fromValue(pair[1] == u"Integer" ? NumberBox::Kind::Integer : NumberBox::Kind::Decimal)
+            : QVariant(pair[1].toDouble());
+        QVERIFY2(box.setProperty(name.constData(), given), name.constData());
+    }
+    QCOMPARE(box.minimum(), minimum);
+    QCOMPARE(box.maximum(), maximum);
+    QCOMPARE(box.value(), value);
+    QCOMPARE(box.text(), text);
 }
 
 void TestNumberBox::programmaticSetRaisesValueChanged()

@@ -61,7 +61,7 @@ private:
 
 } // namespace
 
-class TestMainWindowEditor : public QObject
+class TestSensorEditor : public QObject
 {
     Q_OBJECT
 
@@ -80,7 +80,7 @@ private slots:
     void anyButtonShowsTheRowThatModifyChanges();
 };
 
-void TestMainWindowEditor::altClickUnlocksCharacteristics_data()
+void TestSensorEditor::altClickUnlocksCharacteristics_data()
 {
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -93,7 +93,7 @@ void TestMainWindowEditor::altClickUnlocksCharacteristics_data()
     QTest::newRow("no modifier") << Qt::LeftButton << Qt::KeyboardModifiers() << false;
 }
 
-void TestMainWindowEditor::altClickUnlocksCharacteristics()
+void TestSensorEditor::altClickUnlocksCharacteristics()
 {
     QFETCH(Qt::MouseButton, button);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -109,7 +109,7 @@ void TestMainWindowEditor::altClickUnlocksCharacteristics()
     QVERIFY(!form.editorMode());
 }
 
-void TestMainWindowEditor::accessCodeEntersEditorMode_data()
+void TestSensorEditor::accessCodeEntersEditorMode_data()
 {
     QTest::addColumn<QString>("accessCode"); // empty: the built-in one
     QTest::addColumn<QString>("typed");
@@ -121,7 +121,7 @@ void TestMainWindowEditor::accessCodeEntersEditorMode_data()
     QTest::newRow("built-in code replaced") << "Sesame" << "Tovrebaldu" << false;
 }
 
-void TestMainWindowEditor::accessCodeEntersEditorMode()
+void TestSensorEditor::accessCodeEntersEditorMode()
 {
     QFETCH(QString, accessCode);
     QFETCH(QString, typed);
@@ -156,7 +156,7 @@ void TestMainWindowEditor::accessCodeEntersEditorMode()
     QCOMPARE(form.Button4->isVisible(), entered);
 }
 
-void TestMainWindowEditor::modifyCutsTextAndKeepsReservedBytes()
+void TestSensorEditor::modifyCutsTextAndKeepsReservedBytes()
 {
     MainWindowFixture f;
     QVector<sensore> sensors = fixtureSensors();
@@ -197,7 +197,7 @@ void TestMainWindowEditor::modifyCutsTextAndKeepsReservedBytes()
     QCOMPARE(form.ComboBox1->itemText(form.ComboBox1->count() - 1), QStringLiteral("Manufactur"));
 }
 
-void TestMainWindowEditor::createNewAddsSortedRecord()
+void TestSensorEditor::createNewAddsSortedRecord()
 {
     MainWindowFixture f;
     f.writeSensors();
@@ -229,7 +229,7 @@ void TestMainWindowEditor::createNewAddsSortedRecord()
     QCOMPARE(shownSensor(form), QStringLiteral("Alpha A2"));
 }
 
-void TestMainWindowEditor::failedWriteChangesNothing()
+void TestSensorEditor::failedWriteChangesNothing()
 {
     MainWindowFixture f;
     f.writeSensors();
@@ -257,7 +257,7 @@ void TestMainWindowEditor::failedWriteChangesNothing()
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{"sensor.lst"}); // no temporary left
 }
 
-void TestMainWindowEditor::modifyWithNoSensorListedDoesNothing()
+void TestSensorEditor::modifyWithNoSensorListedDoesNothing()
 {
     MainWindowFixture f;
     f.writeSensors({});
@@ -271,7 +271,7 @@ void TestMainWindowEditor::modifyWithNoSensorListedDoesNothing()
     QCOMPARE(form.Label33->text(), QStringLiteral("[0 entries]"));
 }
 
-void TestMainWindowEditor::anyButtonShowsTheRowThatModifyChanges_data()
+void TestSensorEditor::anyButtonShowsTheRowThatModifyChanges_data()
 {
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::newRow("right") << Qt::RightButton;
@@ -281,7 +281,7 @@ void TestMainWindowEditor::anyButtonShowsTheRowThatModifyChanges_data()
 
 // The row a click moves to is shown at once, and "Modify" writes the fields
 // over that record, never over the sensor shown before the click.
-void TestMainWindowEditor::anyButtonShowsTheRowThatModifyChanges()
+void TestSensorEditor::anyButtonShowsTheRowThatModifyChanges()
 {
     QFETCH(Qt::MouseButton, button);
     MainWindowFixture f;
@@ -314,5 +314,5 @@ void TestMainWindowEditor::anyButtonShowsTheRowThatModifyChanges()
                                    "Beta TC-211 Edited camera", "Delta Q4 ", "Gamma Dup "}));
 }
 
-QTEST_MAIN(TestMainWindowEditor)
-#include "tst_mainwindoweditor.moc"
+QTEST_MAIN(TestSensorEditor)
+#include "tst_sensoreditor.moc"
