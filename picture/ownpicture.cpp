@@ -33,9 +33,7 @@ SourcePicture ownSourcePicture(const LocalPicture &picture, double scaleWithoutW
 
 QString skyCoordinatesNote(const PictureWcs &wcs)
 {
-    if (wcs.hasSkyCoordinates() || wcs.reason().isEmpty())
-        return {};
-    return QStringLiteral("Sky coordinates of the file not used: %1").arg(wcs.reason());
+    return wcs.hasSkyCoordinates() ? QString() : wcs.reason();
 }
 
 void takeFitsBody(const QByteArray &body, SourcePicture &shown)

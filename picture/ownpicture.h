@@ -20,8 +20,9 @@ bool takeSkyFromWcs(const PictureWcs &wcs, SourcePicture &shown);
 // so it has no origin.
 SourcePicture ownSourcePicture(const LocalPicture &picture, double scaleWithoutWcs);
 
-// What the status bar says when the file's sky coordinates were refused;
-// empty when they are used or the file carries none.
+// What the status bar says when the file's sky coordinates were refused
+// (PictureWcs's reason, a sentence); empty when they are used or the file
+// carries none.
 QString skyCoordinatesNote(const PictureWcs &wcs);
 
 // A survey's FITS reply: the picture from `body` with the automatic stretch

@@ -234,8 +234,10 @@ void TForm2::buildPopupMenu()
     PopupMenu1->addSeparator();
     PictureCache1 = PopupMenu1->addAction(QStringLiteral("&Picture Cache..."));
     PictureCache1->setObjectName(QStringLiteral("PictureCache1"));
-    m_localPictures = new LocalPictureOpener(this, PopupMenu1, *this, [this](const QString &note) { showCacheNote(note); },
-                                             this);
+    LocalPictureOpener::WindowHooks hooks;
+    hooks.showNote = [this](const QString &note) { showCacheNote(note); };
+    hooks.replacePixels = [this](const QImage &picture) { Image1->setPicture(picture); };
+    m_localPictures = new LocalPictureOpener(this, PopupMenu1, *this, std::move(hooks), this);
 }
 
 void TForm2::applyLook()
@@ -352,7 +354,8 @@ void TForm2::closeImageWindow()
 
 void TForm2::showSourcePicture(const SourcePicture &source)
 {
-    m_localPictures->pictureReplaced();
+    if (m_localPictures)
+        m_localPictures->pictureReplaced();
     Image1->setPicture(source.picture);
     CurrentImage.ScaleArcsecPerPixel = source.scaleArcsecPerPixel;
     m_ownSkyMapping = source.skyMapping;
@@ -469,7 +472,8 @@ void TForm2::loadPicture(const QString &fileName)
 
 void TForm2::showPicture(const QImage &picture)
 {
-    m_localPictures->pictureReplaced();
+    if (m_localPictures)
+        m_localPictures->pictureReplaced();
     Image1->setPicture(picture);
     showCacheNote({});
     UpdateFovOverlay();

@@ -31,11 +31,11 @@ constexpr double MaxTypedScale = 36000;
 
 } // namespace
 
-LocalPictureOpener::LocalPictureOpener(QWidget *window, QMenu *menu, PictureSink &sink,
-                                       std::function<void(const QString &)> showNote, QObject *parent)
+LocalPictureOpener::LocalPictureOpener(QWidget *window, QMenu *menu, PictureSink &sink, WindowHooks hooks,
+                                       QObject *parent)
     : QObject(parent)
     , m_sink(sink)
-    , m_showNote(std::move(showNote))
+    , m_hooks(std::move(hooks))
     , m_lastFolder(QDir::homePath())
 {
     menu->addSeparator();
@@ -95,18 +95,16 @@ void LocalPictureOpener::openPicture(const QString &path)
             shown.hasSkyCoordinates = picture.wcs.hasSkyCoordinates();
             shown.note = skyCoordinatesNote(picture.wcs);
         }
-        show(shown, true);
+        show(shown);
     });
 }
 
-void LocalPictureOpener::show(const Shown &shown, bool fitView)
+void LocalPictureOpener::show(const Shown &shown)
 {
-    SourcePicture picture = shown.picture;
-    picture.fitView = fitView;
     // The window forgets the picture this showed before (pictureReplaced).
-    m_sink.showSourcePicture(picture);
+    m_sink.showSourcePicture(shown.picture);
     m_shown = std::make_unique<Shown>(shown);
-    m_showNote(shown.note);
+    m_hooks.showNote(shown.note);
     updateItems();
 }
 
@@ -136,14 +134,13 @@ void LocalPictureOpener::StretchClick()
         return;
     guarded([this] {
         const StretchKind stretch = LinearStretch1->isChecked() ? StretchKind::Linear : StretchKind::Automatic;
-        Shown again = *m_shown;
+        QImage picture;
         {
             const BusyCursor busy;
-            again.picture.picture = QImage(); // the old picture goes before the new one is made
-            m_shown->picture.picture = QImage();
-            again.picture.picture = stretchedFitsPicture(*again.fitsFile, stretch);
+            picture = stretchedFitsPicture(*m_shown->fitsFile, stretch);
         }
-        show(again, false);
+        m_shown->picture.picture = picture;
+        m_hooks.replacePixels(picture);
     });
 }
 

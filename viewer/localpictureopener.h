@@ -26,11 +26,19 @@ class LocalPictureOpener : public QObject
     Q_OBJECT
 
 public:
+    // What the window does for it beyond PictureSink.
+    struct WindowHooks
+    {
+        // The status bar's note (why a file's sky coordinates were not
+        // used), written after the picture is shown.
+        std::function<void(const QString &)> showNote;
+        // The picture shown replaced by one of the same size, the view,
+        // the scale and the sky left as they are (a new stretch).
+        std::function<void(const QImage &)> replacePixels;
+    };
+
     // The items go at the end of `menu`; the key works anywhere in `window`.
-    // `showNote` writes the status bar's note (why a file's sky coordinates
-    // were not used), after the picture is shown.
-    LocalPictureOpener(QWidget *window, QMenu *menu, PictureSink &sink, std::function<void(const QString &)> showNote,
-                       QObject *parent = nullptr);
+    LocalPictureOpener(QWidget *window, QMenu *menu, PictureSink &sink, WindowHooks hooks, QObject *parent = nullptr);
     ~LocalPictureOpener() override;
 
     // "Open Picture...": the file dialog, then openPicture.
@@ -43,7 +51,7 @@ public:
     // mostly come from the same camera and telescope.
     void PictureScale1Click();
     // "Automatic Stretch" / "Linear Stretch": the FITS picture shown again,
-    // stretched the other way, in the same place of the view.
+    // stretched the other way, the view as it is.
     void StretchClick();
 
     // Another source's picture is shown now.
@@ -64,11 +72,11 @@ private:
         QString note;
     };
 
-    void show(const Shown &shown, bool fitView);
+    void show(const Shown &shown);
     void updateItems();
 
     PictureSink &m_sink;
-    std::function<void(const QString &)> m_showNote;
+    WindowHooks m_hooks;
     QActionGroup *m_stretchGroup = nullptr;
     std::unique_ptr<Shown> m_shown;
     double m_typedScale = 0;
