@@ -725,6 +725,20 @@ void TestSourceRequests::surveyAsFitsBringsItsSkyMapping()
              qPrintable(f.scripted.texts("message").first()));
     QCOMPARE(windowState(w), before);
     QVERIFY(dynamic_cast<const WcsSkyMapping *>(w.skyMapping().get()));
+
+    // A FITS reply without sky coordinates: the asked centre and scale, and
+    // the gnomonic projection about them.
+    fitsfixture::Image plain;
+    plain.bitpix = 16;
+    plain.axes = {90, 90};
+    plain.raw.assign(90 * 90, 500);
+    f.tls.setBody(path.toLatin1(), fitsfixture::bytesOf(plain));
+    p.surveys.form().Button1->click();
+    QCOMPARE(f.scripted.texts("message").size(), 1);
+    QCOMPARE(w.Image1->pictureSize(), QSize(90, 90));
+    QCOMPARE(w.CurrentImage.CentreRaDeg, 5.575 * 15);
+    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, 2.0);
+    QVERIFY(w.skyMapping() && !dynamic_cast<const WcsSkyMapping *>(w.skyMapping().get()));
 }
 
 void TestSourceRequests::fitsOnlyFromTheServicesThatDeliverIt()
