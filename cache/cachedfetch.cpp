@@ -157,6 +157,50 @@ bool FetchSourcePicture(const QString &url, Freshness freshness, SourcePicture &
     return true;
 }
 
+bool FetchDecodedSourcePicture(const QString &url, BodyKind kind, Freshness freshness, SourcePicture &shown,
+                               const std::function<void(const QByteArray &body, SourcePicture &shown)> &decode)
+{
+    PictureCache *cache = pictureCache();
+    Answer answer;
+    if (cache) {
+        answer = ask(*cache, url, kind, freshness);
+    } else {
+        const QuietDownload download = DownloadQuietly(url, kind);
+        answer.kind = download.transferred ? Answer::Fetched : Answer::Failed;
+        answer.status = download.status;
+        answer.reason = download.reason;
+        answer.errorText = download.errorText;
+        answer.body = download.body;
+    }
+    if (answer.kind == Answer::Failed) {
+        dialogs().message(transferMessage(PictureErrorPrefix, answer));
+        return false;
+    }
+    if (answer.kind == Answer::Fetched && answer.status != 200) {
+        dialogs().message(QStringLiteral("Error: ") + answer.reason);
+        return false;
+    }
+    SourcePicture decoded = shown;
+    if (answer.kind == Answer::Cached) {
+        decoded.cacheNote = answer.note;
+        restoreDescription(answer.description, decoded);
+    } else {
+        decoded.cacheNote.clear();
+    }
+    try {
+        decode(answer.body, decoded);
+    } catch (const KorvaneError &error) {
+        if (cache && answer.kind == Answer::Cached)
+            QFile::remove(cache->entryPath(url)); // it decoded when kept: it is damaged
+        dialogs().message(PictureErrorPrefix + error.message());
+        return false;
+    }
+    if (cache && answer.kind == Answer::Fetched)
+        keep(*cache, url, freshness, answer.body, describe(shown));
+    shown = std::move(decoded);
+    return true;
+}
+
 void FetchGifSourcePicture(const QString &url, Freshness freshness, SourcePicture &shown)
 {
     PictureCache *cache = pictureCache();

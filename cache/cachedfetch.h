@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 // The download routines of net/download.h as the image sources use them,
 // through the installed PictureCache. With none installed each one is
 // exactly its download routine.
@@ -24,6 +26,15 @@
 // fetched picture is kept with it; a picture from the cache comes back with
 // what was kept, and `shown.cacheNote` says how old it is.
 bool FetchSourcePicture(const QString &url, Freshness freshness, SourcePicture &shown);
+
+// A source picture whose body the caller decodes (a survey's FITS picture,
+// a body of `kind`): `decode` puts the picture and what its bytes say about
+// the sky into `shown`, or raises KorvaneError with the reason. A picture
+// from the cache comes back with what was kept, then decoded. Messages as
+// DownloadPicture's: "Error: " + reason phrase, "Error loading image: " +
+// the error or the reason `decode` gave.
+bool FetchDecodedSourcePicture(const QString &url, BodyKind kind, Freshness freshness, SourcePicture &shown,
+                               const std::function<void(const QByteArray &body, SourcePicture &shown)> &decode);
 
 // DownloadGifPicture for a source picture: decoded whatever the status;
 // a network or decoding error raises KorvaneError. Only a 200 reply is kept.

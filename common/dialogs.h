@@ -18,6 +18,17 @@ struct FileDialogOptions
     bool confirmOverwrite = false;
 };
 
+// A number typed into a small box, e.g. a picture's scale.
+struct NumberInputOptions
+{
+    QString title;
+    QString label;
+    double value = 0;   // shown when the box opens
+    double minimum = 0;
+    double maximum = 0;
+    int decimals = 3;
+};
+
 class Dialogs
 {
 public:
@@ -31,6 +42,8 @@ public:
     virtual std::optional<QString> openFile(const FileDialogOptions &options) = 0;
     virtual std::optional<QString> saveFile(const FileDialogOptions &options) = 0;
     virtual std::optional<QString> browseFolder(const QString &caption, const QString &startFolder) = 0;
+    // nullopt when the user cancelled.
+    virtual std::optional<double> inputNumber(const NumberInputOptions &options) = 0;
 };
 
 // The installed implementation. Installing one returns the previous.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -71,4 +72,18 @@ std::optional<QString> QtDialogs::browseFolder(const QString &caption, const QSt
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
+}
+
+std::optional<double> QtDialogs::inputNumber(const NumberInputOptions &options)
+{
+    QInputDialog dialog(dialogParent());
+    dialog.setWindowTitle(options.title.isEmpty() ? QApplication::applicationName() : options.title);
+    dialog.setLabelText(options.label);
+    dialog.setInputMode(QInputDialog::DoubleInput);
+    dialog.setDoubleDecimals(options.decimals);
+    dialog.setDoubleRange(options.minimum, options.maximum);
+    dialog.setDoubleValue(options.value);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.doubleValue();
 }

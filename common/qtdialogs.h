@@ -12,4 +12,5 @@ public:
     std::optional<QString> openFile(const FileDialogOptions &options) override;
     std::optional<QString> saveFile(const FileDialogOptions &options) override;
     std::optional<QString> browseFolder(const QString &caption, const QString &startFolder) override;
+    std::optional<double> inputNumber(const NumberInputOptions &options) override;
 };

@@ -52,6 +52,9 @@ Cap capOf(BodyKind kind)
     case BodyKind::MoonReply: return {256 * KB, "a Dial-a-Moon reply"};
     case BodyKind::ReleaseDigest: return {4 * KB, "a digest file"};
     case BodyKind::Picture: return {64 * KB * KB, "a picture"};
+    // The surveys' 1800 x 1800 pictures: 13 MB as 32-bit floats, 78 MB for
+    // a colour cube of 64-bit floats, the largest a service sends for them.
+    case BodyKind::FitsPicture: return {128 * KB * KB, "a FITS picture"};
     }
     return {0, "a reply"};
 }

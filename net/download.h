@@ -28,6 +28,7 @@ enum class BodyKind {
     MoonReply,      // the Dial-a-Moon reply
     ReleaseDigest,  // the release archive's ".sha256"
     Picture,        // a JPEG or GIF picture
+    FitsPicture,    // a survey's FITS picture (pixels as numbers, with the header)
 };
 
 // Body decoded as Windows-1252 into `text` (empty on failure).

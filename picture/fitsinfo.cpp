@@ -61,9 +61,14 @@ InfoLines fitsInfoLines(const FitsKeywords &keywords, const QString &fileName)
         lines.object = name;
     lines.equipment = joinLines({labelText(keywords.telescope), labelText(keywords.instrument)});
     const QString filter = labelText(keywords.filter);
-    lines.exposure = joinLines({exposureText(keywords.exposureSeconds),
-                                filter.isEmpty() ? QString() : QStringLiteral("Filter ") + filter,
-                                labelText(keywords.dateObs)});
+    // Two lines, as many as the panel's Exposure Data label shows: exposure
+    // and filter together, then the date.
+    QStringList exposureAndFilter;
+    if (const QString exposure = exposureText(keywords.exposureSeconds); !exposure.isEmpty())
+        exposureAndFilter << exposure;
+    if (!filter.isEmpty())
+        exposureAndFilter << QStringLiteral("Filter ") + filter;
+    lines.exposure = joinLines({exposureAndFilter.join(QStringLiteral(", ")), labelText(keywords.dateObs)});
     lines.credits = name;
     return lines;
 }

@@ -25,9 +25,10 @@ FitsKeywords readFitsKeywords(const FitsImageFile &file);
 
 // The info panel of a picture from a file: Author the observer, Object the
 // object (the file name when there is none), Equipment telescope and
-// instrument, Exposure Data exposure, filter and date, Others/Credits the
-// file name. Texts from the file are cleaned of control characters and
-// have "&" doubled, since the panel's labels read "&&" as one ampersand.
+// instrument, Exposure Data exposure and filter on one line and the date on
+// a second (the label shows two), Others/Credits the file name. Texts from
+// the file are cleaned of control characters and have "&" doubled, since
+// the panel's labels read "&&" as one ampersand.
 InfoLines fitsInfoLines(const FitsKeywords &keywords, const QString &fileName);
 
 // The same panel for a picture that carries no such keywords (JPEG, PNG,

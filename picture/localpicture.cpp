@@ -27,11 +27,12 @@ LocalPicture openLocalPicture(const QString &path, StretchKind stretch)
     LocalPicture picture;
     try {
         if (isFitsPath(path)) {
-            const FitsImageFile file = FitsImageFile::openFile(path);
-            picture.image = stretchedFitsPicture(file, stretch);
-            picture.wcs = PictureWcs::fromHeader(file.headerCards(), file.geometry().width, file.geometry().height);
-            picture.info = fitsInfoLines(readFitsKeywords(file), fileName);
+            auto file = std::make_shared<const FitsImageFile>(FitsImageFile::openFile(path));
+            picture.image = stretchedFitsPicture(*file, stretch);
+            picture.wcs = PictureWcs::fromHeader(file->headerCards(), file->geometry().width, file->geometry().height);
+            picture.info = fitsInfoLines(readFitsKeywords(*file), fileName);
             picture.isFits = true;
+            picture.fitsFile = std::move(file);
         } else {
             picture.image = readRasterPicture(path);
             picture.info = plainPictureInfoLines(fileName);

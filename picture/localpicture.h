@@ -7,6 +7,10 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
+
+class FitsImageFile;
+
 // A picture from one of the user's files, ready for the image window: the
 // displayable picture, its sky coordinates where the file carries them
 // (FITS with a world coordinate system) and the five info lines.
@@ -16,6 +20,10 @@ struct LocalPicture
     PictureWcs wcs;  // no sky coordinates for JPEG, PNG, TIFF and FITS without a WCS
     InfoLines info;
     bool isFits = false;
+    // A FITS file stays open so that its picture can be stretched again
+    // without the pixels being held: the display stretch reads them in
+    // strips (null for the other formats).
+    std::shared_ptr<const FitsImageFile> fitsFile;
 };
 
 // The open dialog's filter for the files openLocalPicture reads.

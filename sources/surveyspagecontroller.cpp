@@ -5,6 +5,7 @@
 #include "guarded.h"
 #include "numberbox.h"
 #include "objectsearchbox.h"
+#include "ownpicture.h"
 #include "surveyrequest.h"
 #include "surveytable.h"
 
@@ -46,6 +47,9 @@ void SurveysPageController::ComboBox2Change()
         m_page.ComboBox3->addItems(*dataSets);
     }
     m_page.ComboBox3->setCurrentIndex(0);
+    // Only SkyView and hips2fits deliver FITS; the box keeps its check for
+    // when one of them is chosen again.
+    m_page.CheckBoxSurveysFits->setEnabled(SurveyCanReturnFits(m_page.ComboBox2->currentText()));
 }
 
 void SurveysPageController::Button2Click()
@@ -69,6 +73,8 @@ void SurveysPageController::Button1Click()
         request.fovText = m_page.ComboBox4->currentText();
         request.raHours = m_page.NumberBox1->value();
         request.decDeg = m_page.NumberBox2->value();
+        if (m_page.CheckBoxSurveysFits->isChecked() && SurveyCanReturnFits(request.survey))
+            request.format = SurveyPictureFormat::Fits;
 
         const QString objectLine = SurveyObjectLine(request.raHours, request.decDeg, m_foundObject.RaHours,
                                                     m_foundObject.DecDeg, m_foundObject.Text);
@@ -92,7 +98,13 @@ void SurveysPageController::Button1Click()
         shown.centreRaDeg = request.raHours * 15;
         shown.centreDecDeg = request.decDeg;
         shown.info = info;
-        if (!FetchSourcePicture(url, Freshness::Lasting, shown))
+        // A FITS picture's header gives its sky mapping; without a usable
+        // one the request's centre and scale stand.
+        const bool fetched = request.format == SurveyPictureFormat::Fits
+                                 ? FetchDecodedSourcePicture(url, BodyKind::FitsPicture, Freshness::Lasting, shown,
+                                                             takeFitsBody)
+                                 : FetchSourcePicture(url, Freshness::Lasting, shown);
+        if (!fetched)
             return;
         m_sink.showSourcePicture(shown);
     });

@@ -6,6 +6,7 @@
 #include "guarded.h"
 #include "interfacefont.h"
 #include "korvaneerror.h"
+#include "localpictureopener.h"
 #include "numberbox.h"
 #include "overlaygeometry.h"
 #include "pagebuttons.h"
@@ -233,6 +234,10 @@ void TForm2::buildPopupMenu()
     PopupMenu1->addSeparator();
     PictureCache1 = PopupMenu1->addAction(QStringLiteral("&Picture Cache..."));
     PictureCache1->setObjectName(QStringLiteral("PictureCache1"));
+    LocalPictureOpener::WindowHooks hooks;
+    hooks.showNote = [this](const QString &note) { showCacheNote(note); };
+    hooks.replacePixels = [this](const QImage &picture) { Image1->setPicture(picture); };
+    m_localPictures = new LocalPictureOpener(this, PopupMenu1, *this, std::move(hooks), this);
 }
 
 void TForm2::applyLook()
@@ -349,6 +354,8 @@ void TForm2::closeImageWindow()
 
 void TForm2::showSourcePicture(const SourcePicture &source)
 {
+    if (m_localPictures)
+        m_localPictures->pictureReplaced();
     Image1->setPicture(source.picture);
     CurrentImage.ScaleArcsecPerPixel = source.scaleArcsecPerPixel;
     m_ownSkyMapping = source.skyMapping;
@@ -465,6 +472,8 @@ void TForm2::loadPicture(const QString &fileName)
 
 void TForm2::showPicture(const QImage &picture)
 {
+    if (m_localPictures)
+        m_localPictures->pictureReplaced();
     Image1->setPicture(picture);
     showCacheNote({});
     UpdateFovOverlay();
@@ -527,13 +536,20 @@ void TForm2::Image1MouseMove(QPoint pos)
         Image1->move(viewgeometry::dragged(Image1->pos(), pos, FLastPos));
         return;
     }
-    const auto sky = skyposition::pointerSky(CurrentImage, Image1->size(), pos);
+    const auto sky = pointerSkyAt(pos);
     if (!sky) {
         setStatus(3, QString());
         return;
     }
     PointerSky = *sky;
     setStatus(3, skyposition::pointerText(*sky, Image1->width()));
+}
+
+std::optional<skyposition::SkyPoint> TForm2::pointerSkyAt(QPoint pointer) const
+{
+    if (CurrentImage.HasSkyCoordinates && m_ownSkyMapping)
+        return m_ownSkyMapping->pixelToSky(displayedToPicture(pointer, Image1->pictureSize(), Image1->size()));
+    return skyposition::pointerSky(CurrentImage, Image1->size(), pointer);
 }
 
 void TForm2::Image1MouseUp()

@@ -17,6 +17,7 @@
 #include <optional>
 
 class ImageWindowStartupFiles;
+class LocalPictureOpener;
 class PageButtons;
 class QAction;
 class QLabel;
@@ -94,6 +95,12 @@ public:
     // with one, else the gnomonic projection about its centre (marked
     // approximate for the sky maps); null without sky coordinates.
     std::shared_ptr<const SkyMapping> skyMapping() const;
+    // The sky position under `pointer` (in Image1): by the picture's own
+    // mapping when it brought one, else by the flat mapping about its centre;
+    // nullopt without sky coordinates.
+    std::optional<skyposition::SkyPoint> pointerSkyAt(QPoint pointer) const;
+    // "Open Picture...", "Picture Scale..." and the stretch items.
+    LocalPictureOpener *localPictures() const { return m_localPictures; }
     // The service and request of the picture shown (nullopt: none recorded).
     std::optional<PictureSource> pictureOrigin() const { return m_pictureOrigin; }
     QString pictureRequest() const { return m_pictureRequest; }
@@ -150,4 +157,5 @@ private:
     std::optional<PictureSource> m_pictureOrigin;
     QString m_pictureRequest;
     QPoint m_menuPoint; // where the picture's popup menu was opened, in ScrollBox1
+    LocalPictureOpener *m_localPictures = nullptr;
 };

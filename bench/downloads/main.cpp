@@ -61,6 +61,7 @@ public:
     std::optional<QString> openFile(const FileDialogOptions &) override { return std::nullopt; }
     std::optional<QString> saveFile(const FileDialogOptions &) override { return std::nullopt; }
     std::optional<QString> browseFolder(const QString &, const QString &) override { return std::nullopt; }
+    std::optional<double> inputNumber(const NumberInputOptions &) override { return std::nullopt; }
 };
 
 // A web server on 127.0.0.1 serving `folder`; its URL, or empty.

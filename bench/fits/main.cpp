@@ -4,17 +4,22 @@
 // same run is cfitsio alone reading the same pixels into one buffer. Runs
 // alternate between the two; medians are compared. Memory: the peak
 // resident size each open added, against the size of the pixel data.
+// Then the opened picture in the image window's picture area (738 x 742,
+// offscreen): a repaint of the largest zoom against one of the fitted view.
 //
 //   build/bench/fits/fitsbench [runs]      (default 5)
 
+#include "imageview.h"
 #include "localpicture.h"
 #include "processmemory.h"
+#include "viewgeometry.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <fitsio.h>
 
@@ -102,11 +107,63 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Mean milliseconds of one full repaint of the picture area.
+double paintMs(ImageBox &box, int repeats)
+{
+    const auto paintAll = [&box] {
+        box.update();
+        box.Image1->update();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        box.repaint();
+    };
+    paintAll(); // warm-up
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < repeats; ++i)
+        paintAll();
+    return double(timer.nsecsElapsed()) / 1e6 / repeats;
+}
+
+// The picture fitted into the image window's picture area, then at the
+// largest zoom the wheel reaches, each painted `repeats` times in turn.
+void comparePaints(const QImage &picture, int repeats)
+{
+    ImageBox box;
+    box.resize(738, 742);
+    box.show();
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!(box.windowHandle() && box.windowHandle()->isExposed()) && waiting.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    box.Image1->setPicture(picture);
+    const QSize boxSize = box.size();
+    const QRect fittedView = viewgeometry::shapeToPicture(viewgeometry::fitImage(boxSize), picture.size(), boxSize);
+    QRect zoomedView = fittedView;
+    for (auto step = viewgeometry::zoomIn(zoomedView, boxSize, QRect()); step.changed;
+         step = viewgeometry::zoomIn(zoomedView, boxSize, QRect()))
+        zoomedView = step.view;
+
+    std::vector<double> fitted, zoomed;
+    for (int round = 0; round < 5; ++round) {
+        box.Image1->setGeometry(fittedView);
+        fitted.push_back(paintMs(box, repeats));
+        box.Image1->setGeometry(zoomedView);
+        zoomed.push_back(paintMs(box, repeats));
+    }
+    const double f = median(fitted), z = median(zoomed);
+    std::printf("\npicture area %dx%d: fitted %dx%d %.2f ms per paint, largest zoom %dx%d %.2f ms per paint,"
+                " ratio %.2f (goal <= 1.5)\n",
+                boxSize.width(), boxSize.height(), fittedView.width(), fittedView.height(), f, zoomedView.width(),
+                zoomedView.height(), z, z / f);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("frame.fits"));
@@ -180,5 +237,7 @@ int main(int argc, char **argv)
     std::printf("context: a new picture of the frame's size, filled with black, %.1f ms\n", median(pictureTimes));
     std::printf("peak memory added: open + stretch %.1f MB (%.2f x the pixel data, goal <= 2), cfitsio alone %.1f MB\n",
                 ourPeak, ourPeak / pixelMb, *std::max_element(basePeaks.begin(), basePeaks.end()));
+
+    comparePaints(openLocalPicture(path).image, 10);
     return 0;
 }

@@ -4,7 +4,9 @@
 #include "../sources/sourcepagesfixture.h"
 #include "downloadobserver.h"
 #include "filesizelimit.h"
+#include "../picture/fitsfixture.h"
 #include "picturecache.h"
+#include "wcsskymapping.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -32,6 +34,7 @@ private slots:
     void damagedEntryIsFetchedAgain();
     void fullDiskStillShowsThePicture();
     void ps1TableAndCutoutBothAnsweredOffline();
+    void fitsSurveyFromTheCacheKeepsItsSky();
     void menuShowsTheSizeAndEmptiesTheCache();
 };
 
@@ -337,6 +340,40 @@ void TestCachedSources::ps1TableAndCutoutBothAnsweredOffline()
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(windowState(w), fetched);
     QCOMPARE(w.statusText(4), "from cache, less than a minute old");
+}
+
+// A FITS survey picture comes back from the cache with the sky mapping of
+// its header, online and offline.
+void TestCachedSources::fitsSurveyFromTheCacheKeepsItsSky()
+{
+    CachedFixture f;
+    serveEverything(f);
+    f.tls.setBody("/current/cgi/runquery.pl", fitsfixture::surveyFits(83.625, 22.017));
+    TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
+    p.surveys.form().CheckBoxSurveysFits->setChecked(true);
+    clickSurvey(p);
+    QCOMPARE(f.scripted.shown, QStringList());
+    QVERIFY(f.requests().first().endsWith("&Return=FITS HTTP/1.1"));
+    const auto *fetched = dynamic_cast<const WcsSkyMapping *>(w.skyMapping().get());
+    QVERIFY(fetched);
+    const SkyPoint corner = *fetched->wcs().pixelToSky(QPointF(0, 0));
+    const QStringList shown = windowState(w);
+
+    for (const bool offline : {false, true}) {
+        w.Button4Click();
+        f.later(Day);
+        if (offline)
+            f.goOffline();
+        clickSurvey(p);
+        QCOMPARE(f.scripted.shown, QStringList());
+        QCOMPARE(f.requests().size(), 1);
+        QCOMPARE(windowState(w), shown);
+        QVERIFY(w.statusText(4).startsWith("from cache, "));
+        const auto *cached = dynamic_cast<const WcsSkyMapping *>(w.skyMapping().get());
+        QVERIFY(cached);
+        QCOMPARE(cached->wcs().pixelToSky(QPointF(0, 0))->raDeg, corner.raDeg);
+    }
 }
 
 void TestCachedSources::menuShowsTheSizeAndEmptiesTheCache()

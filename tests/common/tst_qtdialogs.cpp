@@ -2,12 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
 // The production message boxes: plain text, Windows line breaks shown as
-// line breaks, and the answer of an OK/Cancel question.
+// line breaks, the answer of an OK/Cancel question, and the number box.
 class TestQtDialogs : public QObject
 {
     Q_OBJECT
@@ -15,6 +16,7 @@ class TestQtDialogs : public QObject
 private slots:
     void messageBoxesShowPlainText();
     void confirmReturnsTheChosenButton();
+    void numberBoxTakesItsLimitsAndAnswers();
 
 private:
     // Reads and answers the next message box once it is open.
@@ -63,6 +65,40 @@ void TestQtDialogs::confirmReturnsTheChosenButton()
     QCOMPARE(icon, QMessageBox::NoIcon);
     answerNextBox(QMessageBox::Ok, &text, &format);
     QVERIFY(dialogs.confirm(QStringLiteral("Go on?")));
+}
+
+// The number box opens with the value, limits and decimals asked for; OK
+// gives the number in it, Cancel nothing.
+void TestQtDialogs::numberBoxTakesItsLimitsAndAnswers()
+{
+    QtDialogs dialogs;
+    NumberInputOptions options;
+    options.title = QStringLiteral("Picture Scale");
+    options.label = QStringLiteral("Arc-seconds per pixel (0: none):");
+    options.value = 1.25;
+    options.maximum = 36000;
+    options.decimals = 3;
+    for (const bool accept : {true, false}) {
+        QString label;
+        double shown = -1, top = -1;
+        int decimals = -1;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            label = box->labelText();
+            shown = box->doubleValue();
+            top = box->doubleMaximum();
+            decimals = box->doubleDecimals();
+            box->setDoubleValue(2.5);
+            accept ? box->accept() : box->reject();
+        });
+        const std::optional<double> answer = dialogs.inputNumber(options);
+        QCOMPARE(label, options.label);
+        QCOMPARE(shown, 1.25);
+        QCOMPARE(top, 36000.0);
+        QCOMPARE(decimals, 3);
+        QCOMPARE(answer, accept ? std::optional<double>(2.5) : std::nullopt);
+    }
 }
 
 QTEST_MAIN(TestQtDialogs)

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <fitsio.h>
@@ -80,6 +81,32 @@ inline void write(const QString &path, const Image &image, Placement placement =
     }
     fits_close_file(file, &status);
     require(status, "close");
+}
+
+// The bytes of `image` as a FITS file, as a server would send it.
+inline QByteArray bytesOf(const Image &image)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("image.fits"));
+    write(path, image);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A survey's FITS reply: 180 x 180 32-bit floats at 20"/px, a TAN
+// projection about (ra, dec) as the services write it, turned 5 degrees so
+// that its mapping can be told from the gnomonic one about the centre.
+inline QByteArray surveyFits(double ra, double dec)
+{
+    Image image;
+    image.bitpix = -32;
+    image.axes = {180, 180};
+    for (int i = 0; i < 180 * 180; ++i)
+        image.raw.push_back(100 + i % 180 + (i % 97 == 0 ? 5000 : 0));
+    image.cards = {"CTYPE1  = 'RA---TAN'", "CTYPE2  = 'DEC--TAN'", QStringLiteral("CRVAL1  = %1").arg(ra),
+                   QStringLiteral("CRVAL2  = %1").arg(dec), "CRPIX1  = 90.5", "CRPIX2  = 90.5",
+                   "CD1_1   = -0.0055344", "CD1_2   = 0.0004842", "CD2_1   = 0.0004842", "CD2_2   = 0.0055344"};
+    return bytesOf(image);
 }
 
 // A FITS file put together by hand: the cards, END, blanks to the 2880-byte

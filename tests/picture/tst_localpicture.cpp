@@ -94,7 +94,7 @@ void TestLocalPicture::fitsFrameWithSkyCoordinates()
     QCOMPARE(picture.info.author, "A. Observer");
     QCOMPARE(picture.info.object, "M 42");
     QCOMPARE(picture.info.equipment, "Newton 200/800\r\nZWO ASI2600MM");
-    QCOMPARE(picture.info.exposure, "Exposure 300 s\r\nFilter Ha\r\n2024-01-12T21:03:00");
+    QCOMPARE(picture.info.exposure, "Exposure 300 s, Filter Ha\r\n2024-01-12T21:03:00");
     QCOMPARE(picture.info.credits, name);
 }
 
@@ -132,6 +132,11 @@ void TestLocalPicture::infoLines_data()
     hostile.object = "M 81 & M 82\n<b>bold</b>";
     hostile.telescope = QStringLiteral("RC\t8\"");
     hostile.filter = "  ";
+    FitsKeywords filterAndDate;
+    filterAndDate.filter = "OIII";
+    filterAndDate.dateObs = "2025-09-01";
+    QTest::newRow("filter without exposure, date") << filterAndDate << "o.fit"
+                                                    << QStringList{"", "o.fit", "", "Filter OIII\r\n2025-09-01", "o.fit"};
     QTest::newRow("ampersands doubled, control characters blanked")
         << hostile << "a&b.fits"
         << QStringList{"", "M 81 && M 82 <b>bold</b>", "RC 8\"", "", "a&&b.fits"};

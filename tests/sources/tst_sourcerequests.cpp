@@ -2,6 +2,8 @@
 // against the loopback server playing each service: the exact request lines,
 // what the window shows after a success, and what stays after a failure.
 
+#include "../picture/fitsfixture.h"
+#include "wcsskymapping.h"
 #include "numberbox.h"
 #include "sourcepagesfixture.h"
 
@@ -26,6 +28,9 @@ private slots:
     void surveyFailureChangesNothing_data();
     void surveyFailureChangesNothing();
     void ps1FileTableFailureStillAsksForTheCutout();
+    void surveyAsFitsBringsItsSkyMapping_data();
+    void surveyAsFitsBringsItsSkyMapping();
+    void fitsOnlyFromTheServicesThatDeliverIt();
     void sun_data();
     void sun();
     void planets_data();
@@ -656,6 +661,101 @@ void TestSourceRequests::skyMapReplyIsReadWhateverItsStatus()
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(w.Image1->pictureSize(), QSize(1024, 1024));
     QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, 87.890625);
+}
+
+
+// ---------------------------------------------------------------------------
+// Surveys as FITS
+
+void TestSourceRequests::surveyAsFitsBringsItsSkyMapping_data()
+{
+    QTest::addColumn<int>("survey");
+    QTest::addColumn<int>("dataSet");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("request");
+    QTest::newRow("SkyView DSS2 Red")
+        << 0 << 3 << "/current/cgi/runquery.pl"
+        << line("/current/cgi/runquery.pl?Position=83.625,22.017&Survey=DSS2%20Red&Size=1&Pixels=1800,1800&Return=FITS");
+    QTest::newRow("hips2fits NEOWISER W1")
+        << 4 << 28 << "/hips-image-services/hips2fits"
+        << line("/hips-image-services/hips2fits?hips=CDS/P/NEOWISER/W1&width=1800&height=1800&fov=1"
+                "&projection=TAN&ra=83.625&dec=22.017&format=fits");
+}
+
+void TestSourceRequests::surveyAsFitsBringsItsSkyMapping()
+{
+    QFETCH(int, survey);
+    QFETCH(int, dataSet);
+    QFETCH(QString, path);
+    QFETCH(QString, request);
+    SourcePagesFixture f;
+    serveAllPictures(f);
+    const QByteArray fits = fitsfixture::surveyFits(83.625, 22.017);
+    QVERIFY(!fits.isEmpty());
+    f.tls.setBody(path.toLatin1(), fits);
+    TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
+    QVERIFY(!p.surveys.form().CheckBoxSurveysFits->isChecked()); // JPG unless asked
+    chooseSurvey(p, survey, dataSet, "1", 5.575, 22.017);
+    QVERIFY(p.surveys.form().CheckBoxSurveysFits->isEnabled());
+    p.surveys.form().CheckBoxSurveysFits->setChecked(true);
+    p.surveys.form().Button1->click();
+
+    QCOMPARE(f.scripted.shown, QStringList());
+    QCOMPARE(f.requests(), QStringList{request});
+    QCOMPARE(w.Image1->pictureSize(), QSize(180, 180));
+    const auto *own = dynamic_cast<const WcsSkyMapping *>(w.skyMapping().get());
+    QVERIFY(own);
+    const PictureWcs &wcs = own->wcs();
+    QVERIFY(std::fabs(w.CurrentImage.ScaleArcsecPerPixel - 20) < 0.01);
+    QCOMPARE(w.CurrentImage.CentreRaDeg, wcs.centre().raDeg);
+    QVERIFY(w.SetCoordinate1->isEnabled());
+    QCOMPARE(w.ui.Label4->text(), QStringLiteral("RA 5.575 Dec 22.017"));
+    w.Image1MouseMove(QPoint(0, 0));
+    const auto corner = wcs.pixelToSky(QPointF(0, 0));
+    QVERIFY(corner);
+    QCOMPARE(w.statusText(3), skyposition::pointerText({corner->raDeg, corner->decDeg}, w.Image1->width()));
+
+    // A reply that is no FITS picture: the message, and the picture stays.
+    f.tls.setBody(path.toLatin1(), surveyJpeg());
+    const QStringList before = windowState(w);
+    p.surveys.form().Button1->click();
+    QCOMPARE(f.scripted.texts("message").size(), 1);
+    QVERIFY2(f.scripted.texts("message").first().startsWith("Error loading image: "),
+             qPrintable(f.scripted.texts("message").first()));
+    QCOMPARE(windowState(w), before);
+    QVERIFY(dynamic_cast<const WcsSkyMapping *>(w.skyMapping().get()));
+
+    // A FITS reply without sky coordinates: the asked centre and scale, and
+    // the gnomonic projection about them.
+    fitsfixture::Image plain;
+    plain.bitpix = 16;
+    plain.axes = {90, 90};
+    plain.raw.assign(90 * 90, 500);
+    f.tls.setBody(path.toLatin1(), fitsfixture::bytesOf(plain));
+    p.surveys.form().Button1->click();
+    QCOMPARE(f.scripted.texts("message").size(), 1);
+    QCOMPARE(w.Image1->pictureSize(), QSize(90, 90));
+    QCOMPARE(w.CurrentImage.CentreRaDeg, 5.575 * 15);
+    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, 2.0);
+    QVERIFY(w.skyMapping() && !dynamic_cast<const WcsSkyMapping *>(w.skyMapping().get()));
+}
+
+void TestSourceRequests::fitsOnlyFromTheServicesThatDeliverIt()
+{
+    SourcePagesFixture f;
+    serveAllPictures(f);
+    TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
+    p.surveys.form().CheckBoxSurveysFits->setChecked(true);
+    chooseSurvey(p, 2, 0, "1", 5.575, 22.017); // SDSS: JPEG only
+    QVERIFY(!p.surveys.form().CheckBoxSurveysFits->isEnabled());
+    p.surveys.form().Button1->click();
+    QCOMPARE(f.scripted.shown, QStringList());
+    QVERIFY(f.requests().first().contains("/getjpeg"));
+    QVERIFY(!dynamic_cast<const WcsSkyMapping *>(w.skyMapping().get()));
+    chooseSurvey(p, 0, 0, "1", 5.575, 22.017);
+    QVERIFY(p.surveys.form().CheckBoxSurveysFits->isEnabled() && p.surveys.form().CheckBoxSurveysFits->isChecked());
 }
 
 QTEST_MAIN(TestSourceRequests)

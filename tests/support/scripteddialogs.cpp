@@ -46,6 +46,12 @@ std::optional<QString> ScriptedDialogs::browseFolder(const QString &caption, con
     return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.takeFirst();
 }
 
+std::optional<double> ScriptedDialogs::inputNumber(const NumberInputOptions &options)
+{
+    shown << QStringLiteral("number: ") + options.label;
+    return numberAnswers.isEmpty() ? std::nullopt : numberAnswers.takeFirst();
+}
+
 QStringList ScriptedDialogs::texts(const QString &kind) const
 {
     QStringList result;

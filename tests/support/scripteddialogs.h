@@ -18,13 +18,15 @@ public:
     ~ScriptedDialogs() override;
 
     // What the program showed, in order: "message: ...", "confirm: ...",
-    // "error: ...", "open: <title>", "save: <title>", "folder: <caption>".
+    // "error: ...", "open: <title>", "save: <title>", "folder: <caption>",
+    // "number: <label>".
     QStringList shown;
     QList<FileDialogOptions> fileDialogs; // the options of each file dialog
 
     QList<bool> confirmAnswers;
     QList<std::optional<QString>> fileAnswers;   // for open and save, in order
     QList<std::optional<QString>> folderAnswers;
+    QList<std::optional<double>> numberAnswers; // unprepared: cancelled
 
     void message(const QString &text) override;
     bool confirm(const QString &text) override;
@@ -32,6 +34,7 @@ public:
     std::optional<QString> openFile(const FileDialogOptions &options) override;
     std::optional<QString> saveFile(const FileDialogOptions &options) override;
     std::optional<QString> browseFolder(const QString &caption, const QString &startFolder) override;
+    std::optional<double> inputNumber(const NumberInputOptions &options) override;
 
     // The texts shown of one kind ("error", "message", ...).
     QStringList texts(const QString &kind) const;

@@ -1,0 +1,335 @@
+// The user's own pictures in the image window: "Open Picture..." with FITS
+// files written here by cfitsio, JPEGs, files that are no pictures, the
+// pointer read-out by the file's sky coordinates, a typed scale and the
+// stretch of a FITS picture.
+
+#include "../picture/fitsfixture.h"
+#include "imagewindowfixture.h"
+#include "localpicture.h"
+#include "localpictureopener.h"
+#include "picturewcs.h"
+#include "skyprojection.h"
+
+#include <QAction>
+#include <QShortcut>
+
+#include <cmath>
+
+class TestLocalPictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fitsPictureReadsTheSkyByItsHeader();
+    void linearStretchKeepsTheViewAndTheSky();
+    void badFilesKeepThePictureShown_data();
+    void badFilesKeepThePictureShown();
+    void pictureWithoutSkyTakesATypedScale();
+    void refusedSkyCoordinatesAreSaidInTheStatusBar();
+    void anotherSourceTakesTheItemsAway();
+    void keyOpensThePicture();
+};
+
+namespace {
+
+constexpr int Width = 300;
+constexpr int Height = 200;
+
+// A 16-bit frame: a faint ramp over a background, a few bright stars, a
+// TAN projection about Orion's belt turned 30 degrees, and the keywords of
+// its info panel.
+fitsfixture::Image starField(const QStringList &wcsCards)
+{
+    fitsfixture::Image image;
+    image.bitpix = 16;
+    image.axes = {Width, Height};
+    image.raw.resize(size_t(Width) * Height);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            image.raw[size_t(y) * Width + x] = 1000 + x + ((x * 7 + y * 13) % 17);
+    for (const auto &[x, y] : {std::pair{40, 30}, {150, 100}, {260, 170}})
+        image.raw[size_t(y) * Width + x] = 30000;
+    image.cards = wcsCards
+                + QStringList{"OBJECT  = 'Orion belt'", "TELESCOP= 'Newton 200/800'", "EXPTIME = 120.0"};
+    return image;
+}
+
+QStringList turnedTan(double degrees)
+{
+    const double s = 0.0005, c = std::cos(degrees * M_PI / 180), n = std::sin(degrees * M_PI / 180);
+    return {"CTYPE1  = 'RA---TAN'",
+            "CTYPE2  = 'DEC--TAN'",
+            "CRVAL1  = 84.05",
+            "CRVAL2  = -1.2",
+            QStringLiteral("CRPIX1  = %1").arg((Width + 1) / 2.0),
+            QStringLiteral("CRPIX2  = %1").arg((Height + 1) / 2.0),
+            QStringLiteral("CD1_1   = %1").arg(-s * c, 0, 'g', 17),
+            QStringLiteral("CD1_2   = %1").arg(s * n, 0, 'g', 17),
+            QStringLiteral("CD2_1   = %1").arg(s * n, 0, 'g', 17),
+            QStringLiteral("CD2_2   = %1").arg(s * c, 0, 'g', 17)};
+}
+
+QString writeFits(const ImageWindowFixture &f, const QString &name, const QStringList &wcsCards)
+{
+    const QString path = f.path(name);
+    fitsfixture::write(path, starField(wcsCards));
+    return path;
+}
+
+void open(ImageWindowFixture &f, TForm2 &w, const QString &path)
+{
+    f.scripted.fileAnswers << path;
+    w.localPictures()->OpenPicture1->trigger();
+}
+
+QStringList infoLines(TForm2 &w)
+{
+    return {w.ui.Label2->text(), w.ui.Label4->text(), w.ui.Label6->text(), w.ui.Label8->text(),
+            w.ui.Label10->text()};
+}
+
+} // namespace
+
+void TestLocalPictures::fitsPictureReadsTheSkyByItsHeader()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    const QString path = writeFits(f, QStringLiteral("belt.fits"), turnedTan(30));
+    open(f, w, path);
+
+    QCOMPARE(f.scripted.shown, QStringList{"open: Open Picture"});
+    QCOMPARE(f.scripted.fileDialogs.first().nameFilters, localPictureFilter().split(";;"));
+    QCOMPARE(w.Image1->pictureSize(), QSize(Width, Height));
+    QCOMPARE(w.ui.Label4->text(), QStringLiteral("Orion belt"));
+
+    // The reference: the header read by the picture library itself.
+    const LocalPicture reference = openLocalPicture(path);
+    const PictureWcs &wcs = reference.wcs;
+    QVERIFY(wcs.hasSkyCoordinates());
+    QVERIFY(w.CurrentImage.HasSkyCoordinates);
+    QVERIFY(w.SetCoordinate1->isEnabled());
+    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, wcs.scaleArcsecPerPixel());
+    QCOMPARE(w.CurrentImage.CentreRaDeg, wcs.centre().raDeg);
+    QVERIFY(w.skyMapping() && !w.skyMapping()->isApproximate());
+    QVERIFY(std::fabs(*w.skyMapping()->northAngleDeg(QPointF(Width / 2.0, Height / 2.0)) + 30) < 1e-6);
+
+    const QSize shown = w.Image1->size();
+    for (const QPoint pointer : {QPoint(0, 0), QPoint(shown.width() / 2, shown.height() / 2),
+                                 QPoint(shown.width() - 1, shown.height() - 1), QPoint(17, 333)}) {
+        w.Image1MouseMove(pointer);
+        const auto expected = wcs.pixelToSky(displayedToPicture(pointer, QSize(Width, Height), shown));
+        QVERIFY(expected);
+        const skyposition::SkyPoint sky{expected->raDeg, expected->decDeg};
+        QCOMPARE(w.statusText(3), skyposition::pointerText(sky, shown.width()));
+        QCOMPARE(w.PointerSky, sky);
+    }
+    // At a corner of a turned picture the flat mapping would be well off.
+    w.Image1MouseMove(QPoint(0, 0));
+    const auto flat = skyposition::pointerSky(w.CurrentImage, shown, QPointF(0, 0));
+    QVERIFY(flat && w.statusText(3) != skyposition::pointerText(*flat, shown.width()));
+
+    // "Get RA/Dec Coordinates" hands the file's position to the Surveys page.
+    w.ui.SelectImgSource->setCurrentIndex(4);
+    w.SetCoordinate1->trigger();
+    QCOMPARE(f.pages->surveys.form().NumberBox1->value(), w.PointerSky.raDeg / 15);
+
+    LocalPictureOpener &items = *w.localPictures();
+    QVERIFY(items.AutomaticStretch1->isEnabled() && items.AutomaticStretch1->isChecked());
+    QVERIFY(!items.PictureScale1->isEnabled());
+}
+
+void TestLocalPictures::linearStretchKeepsTheViewAndTheSky()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    open(f, w, writeFits(f, QStringLiteral("belt.fit"), turnedTan(30)));
+    const QImage automatic = w.Image1->picture();
+    w.ScrollBox1MouseWheel(120); // zoomed in: the view stays where it is
+    const QRect view = w.Image1->geometry();
+
+    w.localPictures()->LinearStretch1->trigger();
+    QVERIFY(w.localPictures()->LinearStretch1->isChecked());
+    const QImage linear = w.Image1->picture();
+    QCOMPARE(linear.size(), automatic.size());
+    // The background sits at a quarter of full brightness automatically, near
+    // black when the stars set white.
+    const QPoint background(150, 50);
+    QVERIFY2(qGray(automatic.pixel(background)) > 40, qPrintable(QString::number(qGray(automatic.pixel(background)))));
+    QVERIFY2(qGray(linear.pixel(background)) < 20, qPrintable(QString::number(qGray(linear.pixel(background)))));
+    QCOMPARE(w.Image1->geometry(), view);
+    QVERIFY(w.skyMapping() && !w.skyMapping()->isApproximate());
+    QCOMPARE(w.ui.Label4->text(), QStringLiteral("Orion belt"));
+
+    // The next FITS file opens with the stretch chosen.
+    open(f, w, writeFits(f, QStringLiteral("again.fits"), turnedTan(0)));
+    QVERIFY(qGray(w.Image1->picture().pixel(background)) < 20);
+    QCOMPARE(f.scripted.texts("error"), QStringList());
+}
+
+void TestLocalPictures::badFilesKeepThePictureShown_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("text named FITS") << "notes.fits" << QByteArray("SIMPLE? no, a shopping list\n");
+    QTest::newRow("FITS cut short")
+        << "cut.fits"
+        << fitsfixture::handMade({"SIMPLE  = T", "BITPIX  = 16", "NAXIS   = 2", "NAXIS1  = 300", "NAXIS2  = 200"}, 5000);
+    QTest::newRow("declared 100000 x 100000")
+        << "huge.fts"
+        << fitsfixture::handMade({"SIMPLE  = T", "BITPIX  = 8", "NAXIS   = 2", "NAXIS1  = 100000", "NAXIS2  = 100000"},
+                                 2880);
+    QTest::newRow("JPEG that is not one") << "photo.jpg" << QByteArray("GIF89a and then nothing");
+    QTest::newRow("JPEG cut short") << "half.jpg" << jpegOf(400, 300).left(600);
+}
+
+void TestLocalPictures::badFilesKeepThePictureShown()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    open(f, w, writeFits(f, QStringLiteral("good.fits"), turnedTan(30)));
+    const qint64 shownPicture = w.Image1->picture().cacheKey();
+    const QStringList lines = infoLines(w);
+    const CurrentImageData before = w.CurrentImage;
+    f.write(name, bytes);
+
+    open(f, w, f.path(name));
+    const QStringList errors = f.scripted.texts("error");
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith("Error loading picture " + name + ": "), qPrintable(errors.first()));
+    QVERIFY(errors.first().size() > QString("Error loading picture " + name + ": ").size() + 5);
+    QCOMPARE(w.Image1->picture().cacheKey(), shownPicture);
+    QCOMPARE(infoLines(w), lines);
+    QCOMPARE(w.CurrentImage.CentreRaDeg, before.CentreRaDeg);
+    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, before.ScaleArcsecPerPixel);
+    // The shown FITS picture keeps its items.
+    QVERIFY(w.localPictures()->LinearStretch1->isEnabled());
+    QVERIFY(w.skyMapping() && !w.skyMapping()->isApproximate());
+}
+
+void TestLocalPictures::pictureWithoutSkyTakesATypedScale()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    f.write(QStringLiteral("moon.jpg"), jpegOf(400, 300));
+    open(f, w, f.path(QStringLiteral("moon.jpg")));
+
+    QCOMPARE(w.Image1->pictureSize(), QSize(400, 300));
+    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+    QVERIFY(!w.SetCoordinate1->isEnabled());
+    QVERIFY(!w.skyMapping());
+    w.Image1MouseMove(QPoint(100, 100));
+    QCOMPARE(w.statusText(3), QString());
+    QCOMPARE(w.ui.Label4->text(), QStringLiteral("moon.jpg"));
+    LocalPictureOpener &items = *w.localPictures();
+    QVERIFY(!items.AutomaticStretch1->isEnabled() && !items.LinearStretch1->isEnabled());
+    QVERIFY(items.PictureScale1->isEnabled());
+
+    // No scale yet: no frame.
+    QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 0.000"));
+    w.ui.CheckBox1->setChecked(true);
+    QCOMPARE(w.PaintBox1->size(), QSize(0, 0));
+
+    // 2"/px: the camera's 30' x 20' cover 900 x 600 picture pixels.
+    f.scripted.numberAnswers << 2.0;
+    items.PictureScale1->trigger();
+    QCOMPARE(f.scripted.texts("number"), QStringList{"Arc-seconds per pixel (0: none):"});
+    QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 2.000"));
+    const QSize shown = w.Image1->size();
+    QVERIFY(std::abs(w.PaintBox1->width() - 900.0 * shown.width() / 400) <= 1);
+    QVERIFY(std::abs(w.PaintBox1->height() - 600.0 * shown.height() / 300) <= 1);
+    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+
+    // The next picture without sky coordinates takes the typed scale; a
+    // cancelled box changes nothing; 0 is none again.
+    f.write(QStringLiteral("moon2.png"), QByteArray());
+    QImage(200, 100, QImage::Format_RGB32).save(f.path(QStringLiteral("moon2.png")));
+    open(f, w, f.path(QStringLiteral("moon2.png")));
+    QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 2.000"));
+    items.PictureScale1->trigger();
+    QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 2.000"));
+    f.scripted.numberAnswers << 0.0;
+    items.PictureScale1->trigger();
+    QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 0.000"));
+    QCOMPARE(w.PaintBox1->size(), QSize(0, 0));
+    QCOMPARE(f.scripted.texts("error"), QStringList());
+}
+
+void TestLocalPictures::refusedSkyCoordinatesAreSaidInTheStatusBar()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    QStringList singular = turnedTan(0).filter(QRegularExpression("^(?!CD)"));
+    singular << "CD1_1   = 0.0" << "CD1_2   = 0.0" << "CD2_1   = 0.0" << "CD2_2   = 0.0";
+    open(f, w, writeFits(f, QStringLiteral("flat.fits"), singular));
+
+    QCOMPARE(f.scripted.shown, QStringList{"open: Open Picture"}); // no box to dismiss
+    QCOMPARE(w.Image1->pictureSize(), QSize(Width, Height));
+    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+    QVERIFY(!w.skyMapping());
+    QCOMPARE(w.statusText(4), QStringLiteral("The file's sky coordinates are not used: its coordinate matrix is singular."));
+    QVERIFY(w.localPictures()->PictureScale1->isEnabled());
+
+    // The note belongs to that picture only.
+    open(f, w, writeFits(f, QStringLiteral("good.fits"), turnedTan(0)));
+    QCOMPARE(w.statusText(4), QString());
+}
+
+void TestLocalPictures::anotherSourceTakesTheItemsAway()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    open(f, w, writeFits(f, QStringLiteral("belt.fits"), turnedTan(30)));
+
+    // A survey picture: centre and scale, no mapping of its own.
+    SourcePicture survey;
+    survey.picture = QImage(1800, 1800, QImage::Format_RGB32);
+    survey.scaleArcsecPerPixel = 2;
+    survey.sky = SourcePicture::Sky::Centre;
+    survey.centreRaDeg = 83.625;
+    survey.centreDecDeg = 22.017;
+    w.showSourcePicture(survey);
+    LocalPictureOpener &items = *w.localPictures();
+    QVERIFY(!items.LinearStretch1->isEnabled() && !items.PictureScale1->isEnabled());
+    w.Image1MouseMove(QPoint(369, 369));
+    QCOMPARE(w.statusText(3), QStringLiteral("Pointer RA/Dec. 5.575 / +22.017 738"));
+
+    // A catalogue picture too.
+    open(f, w, writeFits(f, QStringLiteral("belt.fits"), turnedTan(30)));
+    w.loadPicture(QStringLiteral("m31.jpg"));
+    QVERIFY(!items.AutomaticStretch1->isEnabled() && !items.PictureScale1->isEnabled());
+}
+
+void TestLocalPictures::keyOpensThePicture()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    // Ctrl+O means this item only, wherever the window has the focus.
+    int bound = 0;
+    for (const QAction *action : w.findChildren<QAction *>())
+        bound += action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_O);
+    for (const QShortcut *shortcut : w.findChildren<QShortcut *>())
+        bound += shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_O);
+    QCOMPARE(bound, 1);
+
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.scripted.fileAnswers << writeFits(f, QStringLiteral("belt.fits"), turnedTan(30));
+    f.pages->surveys.form().Edit1->setFocus();
+    QTest::keyClick(f.pages->surveys.form().Edit1, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(f.scripted.shown, QStringList{"open: Open Picture"});
+    QCOMPARE(w.Image1->pictureSize(), QSize(Width, Height));
+}
+
+QTEST_MAIN(TestLocalPictures)
+#include "tst_localpictures.moc"

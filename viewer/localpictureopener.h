@@ -1,0 +1,84 @@
+#pragma once
+
+#include "infolines.h"
+#include "picturesink.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class FitsImageFile;
+class QAction;
+class QActionGroup;
+class QMenu;
+class QWidget;
+
+// The user's own pictures in the image window: "Open Picture..." (also
+// Ctrl+O on the window), "Picture Scale..." for a picture without sky
+// coordinates, and the display stretch of a FITS picture, all on the
+// picture's popup menu. Pictures go to the window as every source's do,
+// through PictureSink; the window tells it when another source's picture
+// replaces the one it showed, and its items then stand aside.
+class LocalPictureOpener : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the window does for it beyond PictureSink.
+    struct WindowHooks
+    {
+        // The status bar's note (why a file's sky coordinates were not
+        // used), written after the picture is shown.
+        std::function<void(const QString &)> showNote;
+        // The picture shown replaced by one of the same size, the view,
+        // the scale and the sky left as they are (a new stretch).
+        std::function<void(const QImage &)> replacePixels;
+    };
+
+    // The items go at the end of `menu`; the key works anywhere in `window`.
+    LocalPictureOpener(QWidget *window, QMenu *menu, PictureSink &sink, WindowHooks hooks, QObject *parent = nullptr);
+    ~LocalPictureOpener() override;
+
+    // "Open Picture...": the file dialog, then openPicture.
+    void OpenPicture1Click();
+    // Shows the picture of `path`; a file that cannot be read is reported
+    // and the picture shown stays.
+    void openPicture(const QString &path);
+    // "Picture Scale...": arc-seconds per pixel for the picture shown, 0 for
+    // none. Later pictures without sky coordinates take it too, as they
+    // mostly come from the same camera and telescope.
+    void PictureScale1Click();
+    // "Automatic Stretch" / "Linear Stretch": the FITS picture shown again,
+    // stretched the other way, the view as it is.
+    void StretchClick();
+
+    // Another source's picture is shown now.
+    void pictureReplaced();
+
+    QAction *OpenPicture1 = nullptr;
+    QAction *PictureScale1 = nullptr;
+    QAction *AutomaticStretch1 = nullptr;
+    QAction *LinearStretch1 = nullptr;
+
+private:
+    // The picture this shows, as long as it is the window's.
+    struct Shown
+    {
+        SourcePicture picture;
+        std::shared_ptr<const FitsImageFile> fitsFile; // null for JPEG, PNG, TIFF
+        bool hasSkyCoordinates = false;
+        QString note;
+    };
+
+    void show(const Shown &shown);
+    void updateItems();
+
+    PictureSink &m_sink;
+    WindowHooks m_hooks;
+    QActionGroup *m_stretchGroup = nullptr;
+    std::unique_ptr<Shown> m_shown;
+    double m_typedScale = 0;
+    QString m_lastFolder;
+};
