@@ -312,6 +312,7 @@ void TForm2::FormCreate()
 // at the first file that fails; the window is created all the same.
 void TForm2::takeStartupFiles(ImageWindowStartupFiles &files)
 {
+    m_startupOptics = CameraOptics;
     CurrentImage.ScaleArcsecPerPixel = 1.0;
     // The date pickers, the survey data sets and the sky-map options are
     // set by their pages.
@@ -330,6 +331,10 @@ void TForm2::takeStartupFiles(ImageWindowStartupFiles &files)
 // the frame centred. None of them reports an error.
 void TForm2::showStartupResults()
 {
+    // With the optics of the start-up (the frame is centred at its size
+    // then); the main window's notices since are applied after, as they
+    // would have been to controls built at start.
+    const CameraOpticsData latest = std::exchange(CameraOptics, m_startupOptics);
     ui.CheckBox1->setChecked(false);
     if (m_startupReached != StartupReached::Nothing) {
         showPicture(std::exchange(m_startupPlaceholder, {}));
@@ -337,6 +342,8 @@ void TForm2::showStartupResults()
     }
     if (m_startupReached == StartupReached::AllFiles)
         Button5Click();
+    UpdateFovOverlay();
+    CameraOptics = latest;
     UpdateFovOverlay();
 }
 

@@ -155,6 +155,7 @@ private:
     enum class StartupReached { Nothing, Placeholder, AllFiles };
     StartupReached m_startupReached = StartupReached::Nothing;
     QImage m_startupPlaceholder; // read at start, shown when the controls are built
+    CameraOpticsData m_startupOptics; // the main window's optics when the files were taken
     bool m_hasControls = false;
 
     QLabel *m_statusPanels[7] = {};
