@@ -337,7 +337,7 @@ void TForm2::showStartupResults()
     const CameraOpticsData latest = std::exchange(CameraOptics, m_startupOptics);
     ui.CheckBox1->setChecked(false);
     if (m_startupReached != StartupReached::Nothing) {
-        showPicture(std::exchange(m_startupPlaceholder, {}));
+        showPicture(std::exchange(m_startupPlaceholder, {}).picture());
         ShowImageInfo();
     }
     if (m_startupReached == StartupReached::AllFiles)

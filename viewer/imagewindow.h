@@ -6,6 +6,7 @@
 #include "objectcatalogue.h"
 #include "picturesink.h"
 #include "skyposition.h"
+#include "startupfiles.h"
 
 #include "ui_imagewindow.h"
 
@@ -13,7 +14,6 @@
 #include <QVector>
 #include <QWidget>
 
-class ImageWindowStartupFiles;
 class PageButtons;
 class QAction;
 class QLabel;
@@ -154,7 +154,7 @@ private:
     // (placeholder shown, frame centred) follow the same point.
     enum class StartupReached { Nothing, Placeholder, AllFiles };
     StartupReached m_startupReached = StartupReached::Nothing;
-    QImage m_startupPlaceholder; // read at start, shown when the controls are built
+    StartupPlaceholder m_startupPlaceholder; // read at start, shown when the controls are built
     CameraOpticsData m_startupOptics; // the main window's optics when the files were taken
     bool m_hasControls = false;
 

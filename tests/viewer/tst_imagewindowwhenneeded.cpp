@@ -4,6 +4,8 @@
 
 #include "deferredsourcepages.h"
 #include "imagewindowfixture.h"
+#include "korvaneerror.h"
+#include "startupfiles.h"
 
 #include <QDateTimeEdit>
 #include <QListWidget>
@@ -19,6 +21,7 @@ private slots:
     void shownWindowIsTheWindowBuiltAtStart_data();
     void shownWindowIsTheWindowBuiltAtStart();
     void catalogueNoticeBuildsTheControls();
+    void placeholderDecodedAtStartUnlessProven();
 };
 
 namespace {
@@ -125,6 +128,41 @@ void TestImageWindowWhenNeeded::catalogueNoticeBuildsTheControls()
     other.DallaForm1(2, f.optics);
     QCOMPARE(f.scripted.texts(QStringLiteral("error")).size(), 1);
     QCOMPARE(otherPages.pages()->images.form().ListBox1->count(), 2);
+}
+
+// The placeholder is decoded at start the first time; bytes that decoded
+// whole before are kept and decoded when shown. Changed bytes, damaged or
+// not, are decoded at start again, so a damaged placeholder is reported
+// at start as ever.
+void TestImageWindowWhenNeeded::placeholderDecodedAtStartUnlessProven()
+{
+    ImageWindowFixture f;
+    const QString folder = f.dir.path();
+    const QByteArray placeholder = jpegOf(64, 48, Qt::darkGray);
+    f.write(QStringLiteral("fov.jpg"), placeholder);
+
+    const StartupPlaceholder first = ImageWindowStartupFiles::readPlaceholder(folder);
+    QVERIFY(first.isDecoded());
+    QVERIFY(QFile::exists(f.path(QStringLiteral("fov.idx"))));
+    const StartupPlaceholder again = ImageWindowStartupFiles::readPlaceholder(folder);
+    QVERIFY(!again.isDecoded());
+    QCOMPARE(again.picture(), first.picture());
+
+    // Cut short after a start that proved the whole file: the decoder's
+    // error, at start.
+    f.write(QStringLiteral("fov.jpg"), placeholder.left(placeholder.size() / 3));
+    QVERIFY_THROWS_EXCEPTION(KorvaneError, ImageWindowStartupFiles::readPlaceholder(folder));
+    QVERIFY_THROWS_EXCEPTION(KorvaneError, ImageWindowStartupFiles::readPlaceholder(folder));
+
+    // Another whole picture is decoded once, then remembered instead.
+    f.write(QStringLiteral("fov.jpg"), jpegOf(32, 32));
+    QVERIFY(ImageWindowStartupFiles::readPlaceholder(folder).isDecoded());
+    QCOMPARE(ImageWindowStartupFiles::readPlaceholder(folder).picture().size(), QSize(32, 32));
+
+    // An index that is not the program's own is ignored and written again.
+    f.write(QStringLiteral("fov.idx"), QByteArray("korvane placeholder index 1\n") + QByteArray(32, 'x') + '\n');
+    QVERIFY(ImageWindowStartupFiles::readPlaceholder(folder).isDecoded());
+    QVERIFY(!ImageWindowStartupFiles::readPlaceholder(folder).isDecoded());
 }
 
 QTEST_MAIN(TestImageWindowWhenNeeded)
