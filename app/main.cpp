@@ -2,7 +2,7 @@
 #include "korvaneapplication.h"
 #include "programfolder.h"
 #include "programsetup.h"
-#include "sourcepages.h"
+#include "deferredsourcepages.h"
 #include "startupfiles.h"
 #include "mainwindow.h"
 #include "imagewindow.h"
@@ -30,11 +30,15 @@ int main(int argc, char *argv[])
         dialogs().error(folder.problem);
 
     // 4. The five windows, created once, in this order; each one's creation
-    // handler runs in its constructor. They live until the program ends.
+    // handler runs in its constructor, reading its files and reporting their
+    // errors. They live until the program ends. The image window starts
+    // hidden and may never be opened: its controls and its pages are built
+    // when it is first shown (or told that the catalogue changed), with
+    // what the start-up read and the start-up's date and time.
     TForm1 form1(folder.path);
-    TForm2 form2(nullptr, imageWindowFiles.get(), form1.CameraOptics);
+    TForm2 form2(nullptr, imageWindowFiles.get(), form1.CameraOptics, TForm2::Controls::WhenFirstNeeded);
     imageWindowFiles.reset(); // frees what a failed start-up step left untaken
-    SourcePages sourcePages(form2); // the image window's online-source pages
+    DeferredSourcePages sourcePages(form2); // the image window's picture-source pages
     TFCredits credits;
     TFAbout about;
     TKorvaneUpdate update;

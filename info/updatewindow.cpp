@@ -103,7 +103,9 @@ TKorvaneUpdate::TKorvaneUpdate(QWidget *parent)
     RichEdit1->setGeometry(8, 96, 753, 412);
     RichEdit1->setLinkColour(InfoLinkColour);
     RichEdit1->showPlainText("What's new in this release: no text available.");
-    guarded([this] { RichEdit1->loadFile("korvaneu.rtk"); });
+    // Read now (a missing file is reported at start), laid out when the
+    // window is first shown.
+    guarded([this] { RichEdit1->loadFileWhenShown("korvaneu.rtk"); });
 }
 
 void TKorvaneUpdate::showEvent(QShowEvent *event)

@@ -28,8 +28,9 @@ class TKorvaneUpdate : public QDialog
     Q_OBJECT
 
 public:
-    // Loads "korvaneu.rtk" from the working directory; a missing file is
-    // reported in the error box and the view keeps a one-line placeholder.
+    // Reads "korvaneu.rtk" from the working directory (laid out when the
+    // window is first shown); a missing file is reported in the error box
+    // and the view keeps a one-line placeholder.
     explicit TKorvaneUpdate(QWidget *parent = nullptr);
 
     QLabel *Label1;

@@ -2,7 +2,7 @@
 
 #include "imagewindow.h"
 
-SourcePages::SourcePages(TForm2 &window, LocalClock clock)
+SourcePages::SourcePages(TForm2 &window, LocalClock clock, const QDateTime &startedAt)
     : images(window)
     , sun(window.ui.TabSheet4, window, clock)
     , moon(window.ui.TabSheet1, window)
@@ -22,7 +22,7 @@ SourcePages::SourcePages(TForm2 &window, LocalClock clock)
                      });
     window.orderFocus();
 
-    const QDateTime now = clock();
+    const QDateTime now = startedAt.isValid() ? startedAt : clock();
     moon.FormCreate(now);
     solSys.FormCreate(now);
     skyMaps.FormCreate(now);

@@ -20,7 +20,9 @@ class TForm2;
 class SourcePages
 {
 public:
-    explicit SourcePages(TForm2 &window, LocalClock clock = systemClock());
+    // `startedAt`, when given, is the instant of the program's start-up
+    // the steps take (the pages of a window whose controls are built later).
+    explicit SourcePages(TForm2 &window, LocalClock clock = systemClock(), const QDateTime &startedAt = {});
 
     // The last object the Messier/NGC search found, on either page.
     FoundObjectData foundObject;

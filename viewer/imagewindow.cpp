@@ -142,9 +142,40 @@ ImageBox { background-color: #202020; }
 
 } // namespace
 
-TForm2::TForm2(QWidget *parent, ImageWindowStartupFiles *startupFiles, const CameraOpticsData &optics)
+TForm2::TForm2(QWidget *parent, ImageWindowStartupFiles *startupFiles, const CameraOpticsData &optics,
+               Controls controls)
     : QWidget(parent, Qt::Window)
     , CameraOptics(optics)
+{
+    if (startupFiles)
+        takeStartupFiles(*startupFiles);
+    else {
+        ImageWindowStartupFiles files(workingFolder());
+        takeStartupFiles(files);
+    }
+    if (controls == Controls::AtCreation)
+        ensureControls();
+}
+
+void TForm2::ensureControls()
+{
+    if (m_hasControls)
+        return;
+    m_hasControls = true;
+    buildControls();
+    showStartupResults();
+    emit controlsBuilt();
+}
+
+void TForm2::setVisible(bool visible)
+{
+    // However the window comes to be shown, it has its controls first.
+    if (visible)
+        ensureControls();
+    QWidget::setVisible(visible);
+}
+
+void TForm2::buildControls()
 {
     // The look first: the controls then take the style sheet once, as they
     // are created, instead of being styled a second time.
@@ -162,10 +193,6 @@ TForm2::TForm2(QWidget *parent, ImageWindowStartupFiles *startupFiles, const Cam
     buildPopupMenu();
     wireEvents();
     makeAccessible();
-    if (startupFiles)
-        createFromFiles(*startupFiles);
-    else
-        FormCreate();
 }
 
 // The names of the controls are in the .ui forms; here what the forms cannot
@@ -282,24 +309,47 @@ void TForm2::wireEvents()
 void TForm2::FormCreate()
 {
     ImageWindowStartupFiles files(workingFolder());
-    createFromFiles(files);
+    takeStartupFiles(files);
+    if (m_hasControls)
+        showStartupResults();
 }
 
-void TForm2::createFromFiles(ImageWindowStartupFiles &files)
+// The file steps of the creation handler, in its order. The start-up stops
+// at the first file that fails; the window is created all the same.
+void TForm2::takeStartupFiles(ImageWindowStartupFiles &files)
 {
+    m_startupOptics = CameraOptics;
     CurrentImage.ScaleArcsecPerPixel = 1.0;
     // The date pickers, the survey data sets and the sky-map options are
     // set by their pages.
-    ui.CheckBox1->setChecked(false);
-    // The start-up stops at the first file that fails; the window is
-    // created all the same.
+    m_startupReached = StartupReached::Nothing;
     guarded([this, &files] {
-        showPicture(files.takePlaceholder());
-        ShowImageInfo();
+        m_startupPlaceholder = files.takePlaceholder();
+        m_startupReached = StartupReached::Placeholder;
         m_startupCatalogue = files.takeImageCatalogue();
         files.takeObjectTables(Objects);
-        Button5Click();
+        m_startupReached = StartupReached::AllFiles;
     });
+}
+
+// The steps of the creation handler on the controls, as far as its files
+// came: "Camera FOV" off, the placeholder with its size and field of view,
+// the frame centred. None of them reports an error.
+void TForm2::showStartupResults()
+{
+    // With the optics of the start-up (the frame is centred at its size
+    // then); the main window's notices since are applied after, as they
+    // would have been to controls built at start.
+    const CameraOpticsData latest = std::exchange(CameraOptics, m_startupOptics);
+    ui.CheckBox1->setChecked(false);
+    if (m_startupReached != StartupReached::Nothing) {
+        showPicture(std::exchange(m_startupPlaceholder, {}).picture());
+        ShowImageInfo();
+    }
+    if (m_startupReached == StartupReached::AllFiles)
+        Button5Click();
+    UpdateFovOverlay();
+    CameraOptics = latest;
     UpdateFovOverlay();
 }
 
@@ -334,14 +384,20 @@ void TForm2::DallaForm1(int i, const CameraOpticsData &optics)
 {
     if (i == 1) {
         CameraOptics = optics;
-        UpdateFovOverlay();
-    }
-    else if (i == 2)
+        // Controls built later draw the frame from CameraOptics then.
+        if (m_hasControls)
+            UpdateFovOverlay();
+    } else if (i == 2) {
+        // The "Images" page reads the catalogue again and reports its errors
+        // now: it needs its controls.
+        ensureControls();
         emit catalogueChanged();
+    }
 }
 
 void TForm2::showImageWindow()
 {
+    ensureControls();
     showNormal();
     raise();
     activateWindow();

@@ -6,6 +6,7 @@
 #include "objectcatalogue.h"
 #include "picturesink.h"
 #include "skyposition.h"
+#include "startupfiles.h"
 
 #include "ui_imagewindow.h"
 
@@ -36,12 +37,24 @@ class TForm2 : public QWidget, public ImageWindowLink, public PictureSink
     Q_OBJECT
 
 public:
-    // Construction runs the creation handler (FormCreate), which takes its
-    // files from `startupFiles` when the program began reading them early,
-    // and reads them itself otherwise. `optics` is the camera's field of
-    // view as the main window last computed it.
+    // When the window's controls (the form, its pages through
+    // controlsBuilt, the status bar and menu) are made: with the window, or
+    // when first needed (shown, or told that the catalogue changed), which
+    // spares the program's start-up a window that may never be opened.
+    enum class Controls { AtCreation, WhenFirstNeeded };
+
+    // Construction runs the creation handler's file steps (FormCreate),
+    // which take the files from `startupFiles` when the program began
+    // reading them early, and read them otherwise; their errors are
+    // reported now, whenever the controls are built. `optics` is the
+    // camera's field of view as the main window last computed it.
     explicit TForm2(QWidget *parent = nullptr, ImageWindowStartupFiles *startupFiles = nullptr,
-                    const CameraOpticsData &optics = {});
+                    const CameraOpticsData &optics = {}, Controls controls = Controls::AtCreation);
+
+    // Builds the controls if they are not built yet and shows on them what
+    // the start-up read, as if they had been there from the start.
+    void ensureControls();
+    bool hasControls() const { return m_hasControls; }
 
     // ImageWindowLink: the main window's notices, "FOV" and "Exit".
     void DallaForm1(int i, const CameraOpticsData &optics) override;
@@ -115,9 +128,10 @@ public:
     bool FDragging = false;
     QPoint FLastPos;
 
-    // The window's form, by its designer names. The pages of picture
-    // sources build their own forms on the window's pages.
-    Ui::TForm2 ui;
+    // The window's form, by its designer names (null until the controls are
+    // built). The pages of picture sources build their own forms on the
+    // window's pages.
+    Ui::TForm2 ui{};
 
     PictureControl *Image1 = nullptr;
     FrameBox *PaintBox1 = nullptr;
@@ -126,7 +140,11 @@ public:
     QAction *PictureCache1 = nullptr;
     QAction *SetCoordinate1 = nullptr;
 
+    void setVisible(bool visible) override;
+
 signals:
+    // The controls exist now: the picture-source pages are built on them.
+    void controlsBuilt();
     // DallaForm1(2): the picture catalogue changed on disk.
     void catalogueChanged();
     // "Get RA/Dec Coordinates": the sky position under the pointer, for the
@@ -147,7 +165,17 @@ private:
     void showCacheNote(const QString &note);
     void setViewGeometry(const QRect &view);
     void showPicture(const QImage &picture);
-    void createFromFiles(ImageWindowStartupFiles &files);
+    void buildControls();
+    void takeStartupFiles(ImageWindowStartupFiles &files);
+    void showStartupResults();
+
+    // How far the start-up's file steps came; the steps on the controls
+    // (placeholder shown, frame centred) follow the same point.
+    enum class StartupReached { Nothing, Placeholder, AllFiles };
+    StartupReached m_startupReached = StartupReached::Nothing;
+    StartupPlaceholder m_startupPlaceholder; // read at start, shown when the controls are built
+    CameraOpticsData m_startupOptics; // the main window's optics when the files were taken
+    bool m_hasControls = false;
 
     QLabel *m_statusPanels[7] = {};
     PageButtons *m_pageButtons = nullptr;

@@ -8,3 +8,7 @@
 // file is missing or cannot be opened, and "Error loading picture <path>:
 // <reason>" when it is not such a picture or has no pixels.
 QImage readPictureFile(const QString &path);
+
+// The same decoding of a file's bytes already read from `path` (whose
+// extension names the kind, and which the errors name).
+QImage decodePictureBytes(const QString &path, const QByteArray &bytes);

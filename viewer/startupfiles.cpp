@@ -1,8 +1,12 @@
 #include "startupfiles.h"
 
+#include "korvaneerror.h"
 #include "picturefile.h"
+#include "savefile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 
 #include <system_error>
 
@@ -19,7 +23,59 @@ void fulfil(std::promise<T> &promise, Read read)
     }
 }
 
+constexpr char PlaceholderName[] = "fov.jpg";
+constexpr char PlaceholderIndexName[] = "fov.idx";
+constexpr char PlaceholderIndexHeader[] = "korvane placeholder index 1";
+// A placeholder is held as bytes until shown only up to this size; a larger
+// one is decoded at start, as any placeholder used to be.
+constexpr qint64 MaxHeldPlaceholderBytes = 4 * 1024 * 1024;
+constexpr qint64 MaxPlaceholderIndexBytes = 256;
+
+QByteArray md5Hex(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+}
+
+// The digest of the placeholder bytes that last decoded whole, or nothing
+// when the index is missing, too long or not the program's.
+QByteArray provenPlaceholderDigest(const QString &indexPath)
+{
+    QFile index(indexPath);
+    if (!index.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = index.read(MaxPlaceholderIndexBytes + 1).split('\n');
+    if (lines.size() != 3 || lines[0] != PlaceholderIndexHeader || lines[1].size() != 32 || !lines[2].isEmpty())
+        return {};
+    return lines[1];
+}
+
 } // namespace
+
+StartupPlaceholder StartupPlaceholder::decoded(QImage picture)
+{
+    StartupPlaceholder placeholder;
+    placeholder.m_picture = std::move(picture);
+    return placeholder;
+}
+
+StartupPlaceholder StartupPlaceholder::provenBytes(const QString &path, QByteArray bytes)
+{
+    StartupPlaceholder placeholder;
+    placeholder.m_path = path;
+    placeholder.m_bytes = std::move(bytes);
+    return placeholder;
+}
+
+QImage StartupPlaceholder::picture() const
+{
+    if (isDecoded())
+        return m_picture;
+    try {
+        return decodePictureBytes(m_path, m_bytes);
+    } catch (const KorvaneError &) {
+        return {};
+    }
+}
 
 ImageWindowStartupFiles::ImageWindowStartupFiles(const QString &folder)
     : m_placeholderResult(m_placeholder.get_future())
@@ -52,7 +108,7 @@ ImageWindowStartupFiles::~ImageWindowStartupFiles()
         m_worker.wait();
 }
 
-QImage ImageWindowStartupFiles::takePlaceholder()
+StartupPlaceholder ImageWindowStartupFiles::takePlaceholder()
 {
     return m_placeholderResult.get();
 }
@@ -70,7 +126,27 @@ void ImageWindowStartupFiles::takeObjectTables(ObjectTables &tables)
         std::rethrow_exception(read.error);
 }
 
-QImage ImageWindowStartupFiles::readPlaceholder(const QString &folder)
+StartupPlaceholder ImageWindowStartupFiles::readPlaceholder(const QString &folder)
 {
-    return readPictureFile(QDir(folder).filePath(QStringLiteral("fov.jpg")));
+    // Decoding the 900 x 900 placeholder (and loading the JPEG decoder) is
+    // most of the image window's start-up work, for a picture that is only
+    // seen once the window is opened, if ever.
+    const QString path = QDir(folder).filePath(QLatin1String(PlaceholderName));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxHeldPlaceholderBytes)
+        return StartupPlaceholder::decoded(readPictureFile(path)); // and its errors, as ever
+    QByteArray bytes = file.read(MaxHeldPlaceholderBytes + 1);
+    if (bytes.size() > MaxHeldPlaceholderBytes)
+        return StartupPlaceholder::decoded(readPictureFile(path));
+    const QString indexPath = QDir(folder).filePath(QLatin1String(PlaceholderIndexName));
+    const QByteArray digest = md5Hex(bytes);
+    if (digest == provenPlaceholderDigest(indexPath))
+        return StartupPlaceholder::provenBytes(path, std::move(bytes));
+    QImage picture = decodePictureBytes(path, bytes);
+    try {
+        writeFileAtomically(indexPath, QByteArray(PlaceholderIndexHeader) + '\n' + digest + '\n');
+    } catch (const KorvaneError &) {
+        // Not remembered: decoded again at the next start.
+    }
+    return StartupPlaceholder::decoded(std::move(picture));
 }

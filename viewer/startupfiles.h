@@ -10,6 +10,29 @@
 #include <future>
 #include <memory>
 
+// The placeholder picture as the start-up took it: decoded, or, when these
+// very bytes decoded whole at an earlier start (their MD5 is remembered in
+// "fov.idx" beside the picture), the bytes, decoded when the window first
+// shows them. A placeholder that is new or changed is decoded at start, so
+// a damaged one is reported at the same step as ever.
+class StartupPlaceholder
+{
+public:
+    StartupPlaceholder() = default;
+    static StartupPlaceholder decoded(QImage picture);
+    static StartupPlaceholder provenBytes(const QString &path, QByteArray bytes);
+
+    bool isDecoded() const { return m_bytes.isEmpty(); }
+    // The picture; proven bytes are decoded now (a null picture should
+    // they fail after all).
+    QImage picture() const;
+
+private:
+    QImage m_picture;
+    QString m_path;
+    QByteArray m_bytes;
+};
+
 // The three files the image window reads when it is created: the placeholder
 // picture, the picture catalogue (with the digest of every picture) and the
 // object catalogues. They are read one after the other on a worker thread
@@ -29,19 +52,20 @@ public:
     ImageWindowStartupFiles &operator=(const ImageWindowStartupFiles &) = delete;
 
     // Each may be taken once; they wait for the worker as far as needed.
-    QImage takePlaceholder();
+    StartupPlaceholder takePlaceholder();
     QVector<imgdata> takeImageCatalogue();
     // Fills `tables` with what was read, also when the reading stopped at a
     // short or missing ngc.lst (the Messier table is kept then), and throws
     // that error afterwards.
     void takeObjectTables(ObjectTables &tables);
 
-    // The placeholder as the picture control keeps it: decoded and already in
-    // the control's pixel format.
-    static QImage readPlaceholder(const QString &folder);
+    // The placeholder <folder>/fov.jpg: decoded, unless its bytes are those
+    // "fov.idx" remembers; a placeholder decoded here is remembered there
+    // (when the folder can be written).
+    static StartupPlaceholder readPlaceholder(const QString &folder);
 
 private:
-    std::promise<QImage> m_placeholder;
+    std::promise<StartupPlaceholder> m_placeholder;
     std::promise<QVector<imgdata>> m_catalogue;
     struct ObjectsRead
     {
@@ -49,7 +73,7 @@ private:
         std::exception_ptr error;
     };
     std::promise<ObjectsRead> m_objects;
-    std::future<QImage> m_placeholderResult;
+    std::future<StartupPlaceholder> m_placeholderResult;
     std::future<QVector<imgdata>> m_catalogueResult;
     std::future<ObjectsRead> m_objectsResult;
     std::future<void> m_worker;

@@ -100,6 +100,10 @@ private slots:
         ScriptedDialogs dialogs;
         TKorvaneUpdate window;
         QVERIFY(dialogs.shown.isEmpty());
+        // read at start, laid out when first shown
+        QCOMPARE(window.RichEdit1->toPlainText(), QString("What's new in this release: no text available."));
+        QVERIFY(QFile::remove("korvaneu.rtk"));
+        window.show();
         QCOMPARE(window.RichEdit1->toPlainText().trimmed(), QString("Build 36: faster sensor list."));
     }
 
