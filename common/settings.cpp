@@ -49,6 +49,10 @@ const std::vector<SettingKey> &settingKeys()
         {"Cache", "SizeLimitMB", "500",
          "megabytes the cache of fetched pictures may fill, oldest used dropped first; 0 keeps none",
          &Settings::cacheSizeLimitMB},
+        {"Viewer", "TrueSkyPositions", "0",
+         "1: the sky position under the pointer is the picture's own projection, exact everywhere; 0: the flat "
+         "mapping about the picture centre",
+         &Settings::trueSkyPositions},
     };
     return keys;
 }
@@ -79,6 +83,52 @@ Settings &installedSettings()
 {
     static Settings value;
     return value;
+}
+
+QString &settingsFile()
+{
+    static QString path;
+    return path;
+}
+
+// The text with `key` of `section` set to `value`: the key's line replaced
+// where the section has it, else added at the end of the section, else a
+// new section at the end. Section and key names compare without case, as
+// the reader takes them.
+QByteArray withValue(const QByteArray &content, const char *section, const char *key, const QByteArray &value)
+{
+    QList<QByteArray> lines = content.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const QByteArray header = QByteArray("[") + section + "]";
+    const QByteArray newLine = QByteArray(key) + "=" + value;
+    bool inSection = false;
+    int sectionEnd = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.startsWith('[')) {
+            if (inSection)
+                break;
+            inSection = line.toLower() == header.toLower();
+            if (inSection)
+                sectionEnd = i + 1;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!line.isEmpty() && !line.startsWith(';'))
+            sectionEnd = i + 1;
+        const int equals = line.indexOf('=');
+        if (equals > 0 && line.left(equals).trimmed().toLower() == QByteArray(key).toLower()) {
+            lines[i] = newLine;
+            return lines.join('\n') + '\n';
+        }
+    }
+    if (sectionEnd >= 0)
+        lines.insert(sectionEnd, newLine);
+    else
+        lines << QByteArray() << header << newLine;
+    return lines.join('\n') + '\n';
 }
 
 } // namespace
@@ -134,4 +184,30 @@ const Settings &settings()
 void installSettings(const Settings &value)
 {
     installedSettings() = value;
+}
+
+void setSettingsFile(const QString &path)
+{
+    settingsFile() = path;
+}
+
+void changeSetting(QString Settings::*member, const QString &value)
+{
+    installedSettings().*member = value;
+    const QString &path = settingsFile();
+    if (path.isEmpty())
+        return;
+    for (const SettingKey &key : settingKeys()) {
+        if (key.member != member)
+            continue;
+        QByteArray content;
+        QFile file(path);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly))
+                throw KorvaneError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+            content = file.readAll();
+        }
+        writeFileAtomically(path, withValue(content, key.section, key.key, value.toUtf8()));
+        return;
+    }
 }

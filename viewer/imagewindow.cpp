@@ -3,6 +3,8 @@
 #include "accessibility.h"
 #include "cachenote.h"
 #include "dialogs.h"
+#include "framedpicture.h"
+#include "framingwindow.h"
 #include "guarded.h"
 #include "interfacefont.h"
 #include "korvaneerror.h"
@@ -11,6 +13,9 @@
 #include "pagebuttons.h"
 #include "picturecache.h"
 #include "picturefile.h"
+#include "savefile.h"
+#include "settings.h"
+#include "sexagesimal.h"
 #include "skyposition.h"
 #include "skyprojection.h"
 #include "startupfiles.h"
@@ -27,6 +32,7 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -156,6 +162,7 @@ TForm2::TForm2(QWidget *parent, ImageWindowStartupFiles *startupFiles, const Cam
     move(388, 62);
     Image1 = ui.ScrollBox1->Image1;
     PaintBox1 = ui.ScrollBox1->PaintBox1;
+    m_framing = new FramingWindow(this);
 
     buildStatusBar();
     buildPopupMenu();
@@ -198,7 +205,7 @@ void TForm2::orderFocus()
 {
     // Down the left column: the frame controls row by row, the page buttons, the
     // controls of each page in its own order, then the picture.
-    QList<QWidget *> order{ui.CheckBox1, ui.Button4, ui.CheckBox2, ui.Button5};
+    QList<QWidget *> order{ui.CheckBox1, ui.FramingButton, ui.Button4, ui.CheckBox2, ui.Button5};
     for (QAbstractButton *button : m_pageButtons->buttons())
         order << button;
     for (int page = 0; page < ui.SelectImgSource->count(); ++page)
@@ -230,6 +237,19 @@ void TForm2::buildPopupMenu()
     SetCoordinate1 = PopupMenu1->addAction(QStringLiteral("Get &RA/Dec Coordinates"));
     SetCoordinate1->setObjectName(QStringLiteral("SetCoordinate1"));
     SetCoordinate1->setEnabled(false);
+    TrueSky1 = PopupMenu1->addAction(QStringLiteral("&True Sky Positions"));
+    TrueSky1->setObjectName(QStringLiteral("TrueSky1"));
+    TrueSky1->setCheckable(true);
+    TrueSky1->setChecked(settings().trueSkyPositions.trimmed() == QLatin1String("1"));
+    PopupMenu1->addSeparator();
+    PanelList1 = PopupMenu1->addAction(QStringLiteral("Panel &List..."));
+    PanelList1->setObjectName(QStringLiteral("PanelList1"));
+    SaveFraming1 = PopupMenu1->addAction(QStringLiteral("&Save Framing..."));
+    SaveFraming1->setObjectName(QStringLiteral("SaveFraming1"));
+    OpenFraming1 = PopupMenu1->addAction(QStringLiteral("&Open Framing..."));
+    OpenFraming1->setObjectName(QStringLiteral("OpenFraming1"));
+    SaveFramedPicture1 = PopupMenu1->addAction(QStringLiteral("Save &Framed Picture..."));
+    SaveFramedPicture1->setObjectName(QStringLiteral("SaveFramedPicture1"));
     PopupMenu1->addSeparator();
     PictureCache1 = PopupMenu1->addAction(QStringLiteral("&Picture Cache..."));
     PictureCache1->setObjectName(QStringLiteral("PictureCache1"));
@@ -269,6 +289,14 @@ void TForm2::wireEvents()
     connect(Center1, &QAction::triggered, this, [this] { Center1Click(); });
     connect(SetCoordinate1, &QAction::triggered, this, [this] { SetCoordinate1Click(); });
     connect(PictureCache1, &QAction::triggered, this, [this] { PictureCache1Click(); });
+
+    connect(ui.FramingButton, &QPushButton::clicked, this, [this] { FramingButtonClick(); });
+    connect(TrueSky1, &QAction::triggered, this, [this] { TrueSky1Click(); });
+    connect(PanelList1, &QAction::triggered, this, [this] { FramingButtonClick(); });
+    connect(SaveFraming1, &QAction::triggered, this, [this] { SaveFraming1Click(); });
+    connect(OpenFraming1, &QAction::triggered, this, [this] { OpenFraming1Click(); });
+    connect(SaveFramedPicture1, &QAction::triggered, this, [this] { SaveFramedPicture1Click(); });
+    connect(m_framing, &FramingWindow::layoutChanged, this, [this] { UpdateFovOverlay(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -384,6 +412,13 @@ std::shared_ptr<const SkyMapping> TForm2::skyMapping() const
     if (!projection)
         return nullptr;
     return std::make_shared<TanProjection>(*projection);
+}
+
+void TForm2::setPictureOrigin(std::optional<PictureSource> origin, const QString &request)
+{
+    m_ownSkyMapping.reset();
+    m_pictureOrigin = origin;
+    m_pictureRequest = request;
 }
 
 void TForm2::describeComingPicture(double scaleArcsecPerPixel, const InfoLines &info)
@@ -527,7 +562,16 @@ void TForm2::Image1MouseMove(QPoint pos)
         Image1->move(viewgeometry::dragged(Image1->pos(), pos, FLastPos));
         return;
     }
-    const auto sky = skyposition::pointerSky(CurrentImage, Image1->size(), pos);
+    std::optional<skyposition::SkyPoint> sky;
+    const std::shared_ptr<const SkyMapping> mapping = TrueSky1->isChecked() ? skyMapping() : nullptr;
+    if (mapping && !Image1->size().isEmpty()) {
+        // The pixel's own point of the picture under the pointer.
+        const QSize picture = Image1->pictureSize();
+        sky = mapping->pixelToSky(QPointF((pos.x() + 0.5) * picture.width() / Image1->width(),
+                                          (pos.y() + 0.5) * picture.height() / Image1->height()));
+    } else {
+        sky = skyposition::pointerSky(CurrentImage, Image1->size(), pos);
+    }
     if (!sky) {
         setStatus(3, QString());
         return;
@@ -570,17 +614,144 @@ void TForm2::UpdateFovOverlay()
 {
     setStatus(1, overlaygeometry::scalePanelText(CurrentImage.ScaleArcsecPerPixel));
     const auto sides = overlaygeometry::frameSides(CameraOptics, ui.CheckBox2->isChecked());
-    ui.Label16->setText(overlaygeometry::frameSizeText(sides));
+    const mosaicgeometry::MosaicLayout layout = framingLayout();
+    ui.Label16->setText(layout.across * layout.down > 1 ? mosaicgeometry::mosaicSizeText(layout, sides)
+                                                        : overlaygeometry::frameSizeText(sides));
     if (!ui.CheckBox1->isChecked()) {
         PaintBox1->setOn(false);
+        showPanelList();
         return;
     }
     PaintBox1->setOn(true);
     // Without a scale or pixels the frame has no size and nothing is drawn.
     const auto size = overlaygeometry::frameSize(sides, CurrentImage.ScaleArcsecPerPixel, Image1->pictureSize(),
                                                  Image1->size());
-    PaintBox1->resize(size.value_or(QSize(0, 0)));
+    layOutFrames(size.value_or(QSize(0, 0)));
     PaintBox1->update();
+    showPanelList();
+}
+
+mosaicgeometry::MosaicLayout TForm2::framingLayout() const
+{
+    return m_framing->layout();
+}
+
+QPoint TForm2::frameTopLeft() const
+{
+    return PaintBox1->pos() + QPoint(m_frameMargin.width(), m_frameMargin.height());
+}
+
+QPointF TForm2::mosaicCentreOnPicture() const
+{
+    const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
+    const QPointF inView = mosaicgeometry::frameCentre(frameTopLeft(), frame) - QPointF(Image1->pos());
+    const QSize picture = Image1->pictureSize();
+    if (Image1->width() <= 0 || Image1->height() <= 0)
+        return {};
+    return QPointF(inView.x() * picture.width() / Image1->width(), inView.y() * picture.height() / Image1->height());
+}
+
+double TForm2::drawnAngleDeg() const
+{
+    // The angle is the camera's from north. A picture whose north is not
+    // up (a FITS picture's own mapping) turns the frames with its north; a
+    // survey picture is north-up at its centre, and the panel list takes the
+    // leaning of north elsewhere into each panel's angle.
+    double angle = framingLayout().angleDeg;
+    if (const std::shared_ptr<const SkyMapping> mapping = skyMapping()) {
+        const QSize picture = Image1->pictureSize();
+        if (const auto north = mapping->northAngleDeg(QPointF(picture.width() / 2.0, picture.height() / 2.0)))
+            angle += *north;
+    }
+    angle = std::fmod(angle, 360);
+    return angle < 0 ? angle + 360 : angle;
+}
+
+void TForm2::layOutFrames(QSize frame)
+{
+    const QPoint topLeft = frameTopLeft();
+    mosaicgeometry::MosaicLayout drawn = framingLayout();
+    drawn.angleDeg = drawnAngleDeg();
+    if ((drawn.angleDeg == 0 && drawn.across == 1 && drawn.down == 1) || frame.isEmpty()) {
+        // The single unturned frame: the box is the frame's rectangle and
+        // keeps its top-left, as it always did.
+        m_frameMargin = QSize(0, 0);
+        PaintBox1->clearMosaic();
+        PaintBox1->setGeometry(QRect(topLeft, frame));
+        return;
+    }
+    const QSizeF panel(frame);
+    const QPointF centre(frame.width() / 2.0, frame.height() / 2.0);
+    const QPolygonF edge = mosaicgeometry::outline(drawn, panel, centre);
+    const QPointF handle = mosaicgeometry::handlePosition(drawn, panel, centre);
+    // Room on every side for the turned frames, the knob and the pen.
+    double reachX = 0;
+    double reachY = 0;
+    for (const QPointF &corner : edge) {
+        reachX = std::max(reachX, std::abs(corner.x() - centre.x()));
+        reachY = std::max(reachY, std::abs(corner.y() - centre.y()));
+    }
+    reachX = std::max(reachX, std::abs(handle.x() - centre.x()) + mosaicgeometry::HandleRadius);
+    reachY = std::max(reachY, std::abs(handle.y() - centre.y()) + mosaicgeometry::HandleRadius);
+    const int marginX = std::max(0, int(std::ceil(reachX - frame.width() / 2.0)) + 2);
+    const int marginY = std::max(0, int(std::ceil(reachY - frame.height() / 2.0)) + 2);
+    m_frameMargin = QSize(marginX, marginY);
+    const QPointF offset(marginX, marginY);
+    PaintBox1->setGeometry(QRect(topLeft - QPoint(marginX, marginY), frame + 2 * m_frameMargin));
+    PaintBox1->setMosaic(mosaicgeometry::panels(drawn, panel, centre + offset), handle + offset,
+                         (edge[0] + edge[1]) / 2 + offset);
+}
+
+std::optional<QPointF> TForm2::rotationHandle() const
+{
+    if (!ui.CheckBox1->isChecked() || !PaintBox1->hasMosaic())
+        return std::nullopt;
+    mosaicgeometry::MosaicLayout drawn = framingLayout();
+    drawn.angleDeg = drawnAngleDeg();
+    const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
+    return mosaicgeometry::handlePosition(drawn, QSizeF(frame),
+                                          mosaicgeometry::frameCentre(frameTopLeft(), frame));
+}
+
+void TForm2::showPanelList()
+{
+    if (!m_framing->isVisible())
+        return;
+    const std::shared_ptr<const SkyMapping> mapping = skyMapping();
+    if (!mapping) {
+        m_framing->showPanelList(std::nullopt, QStringLiteral("The picture shown has no sky coordinates."));
+        return;
+    }
+    mosaicgeometry::MosaicLayout drawn = framingLayout();
+    drawn.angleDeg = drawnAngleDeg();
+    const bool rotated = ui.CheckBox2->isChecked();
+    const auto list = panellist::computePanelList(drawn, overlaygeometry::frameSides(CameraOptics, rotated), rotated,
+                                                  mosaicCentreOnPicture(), CurrentImage.ScaleArcsecPerPixel,
+                                                  *mapping);
+    m_framing->showPanelList(list, QStringLiteral("The frames reach beyond the sky this picture can show."));
+}
+
+void TForm2::FramingButtonClick()
+{
+    if (!m_framing->isVisible()) {
+        // Beside the picture area's top-right corner, the first time.
+        if (!m_framing->property("placed").toBool()) {
+            m_framing->move(ui.ScrollBox1->mapToGlobal(QPoint(ui.ScrollBox1->width() - m_framing->width() - 8, 8)));
+            m_framing->setProperty("placed", true);
+        }
+        m_framing->show();
+    }
+    m_framing->raise();
+    m_framing->activateWindow();
+    showPanelList();
+}
+
+void TForm2::TrueSky1Click()
+{
+    guarded([this] {
+        changeSetting(&Settings::trueSkyPositions,
+                      TrueSky1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    });
 }
 
 void TForm2::CheckBox1Click()
@@ -601,27 +772,82 @@ void TForm2::Button5Click()
     const auto sides = overlaygeometry::frameSides(CameraOptics, ui.CheckBox2->isChecked());
     const auto size = overlaygeometry::frameSize(sides, CurrentImage.ScaleArcsecPerPixel, Image1->pictureSize(),
                                                  Image1->size());
-    PaintBox1->move(overlaygeometry::centredFrame(ui.ScrollBox1->size(), size));
+    PaintBox1->move(overlaygeometry::centredFrame(ui.ScrollBox1->size(), size)
+                    - QPoint(m_frameMargin.width(), m_frameMargin.height()));
+    showPanelList();
+}
+
+QPoint TForm2::toImage1(QPoint inPaintBox) const
+{
+    return PaintBox1->pos() + inPaintBox - Image1->pos();
+}
+
+bool TForm2::pressOnFrames(QPoint pos) const
+{
+    if (!PaintBox1->hasMosaic())
+        return true;
+    // Within the mosaic's outline, its pen included: the rest of the box
+    // is picture.
+    mosaicgeometry::MosaicLayout drawn = framingLayout();
+    drawn.angleDeg = drawnAngleDeg();
+    const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
+    const QPointF centre(PaintBox1->width() / 2.0, PaintBox1->height() / 2.0);
+    const QPolygonF edge = mosaicgeometry::outline(drawn, QSizeF(frame) + QSizeF(4, 4), centre);
+    return edge.containsPoint(QPointF(pos), Qt::OddEvenFill);
 }
 
 void TForm2::PaintBox1MouseDown(Qt::MouseButton button, QPoint pos)
 {
     if (!ui.CheckBox1->isChecked() || button != Qt::LeftButton)
         return;
+    const QPointF inBox = QPointF(PaintBox1->pos() + pos);
+    if (const std::optional<QPointF> knob = rotationHandle();
+        knob && mosaicgeometry::hitsHandle(*knob, inBox, mosaicgeometry::HandleRadius + 2)) {
+        m_frameDrag = FrameDrag::Knob;
+        m_angleAtPress = framingLayout().angleDeg;
+        m_knobPress = inBox;
+    } else if (!pressOnFrames(pos)) {
+        m_frameDrag = FrameDrag::Picture;
+        Image1MouseDown(button, toImage1(pos));
+        return;
+    } else {
+        m_frameDrag = FrameDrag::Frames;
+    }
     FDragging = true;
     FLastPos = pos;
 }
 
 void TForm2::PaintBox1MouseMove(QPoint pos)
 {
-    if (FDragging && ui.CheckBox1->isChecked())
-        PaintBox1->move(viewgeometry::dragged(PaintBox1->pos(), pos, FLastPos));
+    if (m_frameDrag == FrameDrag::Picture && FDragging) {
+        Image1MouseMove(toImage1(pos));
+        return;
+    }
+    if (!FDragging || !ui.CheckBox1->isChecked())
+        return;
+    if (m_frameDrag == FrameDrag::Knob) {
+        const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
+        const QPointF centre = mosaicgeometry::frameCentre(frameTopLeft(), frame);
+        mosaicgeometry::MosaicLayout layout = framingLayout();
+        layout.angleDeg = mosaicgeometry::draggedAngleDeg(m_angleAtPress, centre, m_knobPress,
+                                                          QPointF(PaintBox1->pos() + pos));
+        m_framing->setLayout(layout);
+        return;
+    }
+    PaintBox1->move(viewgeometry::dragged(PaintBox1->pos(), pos, FLastPos));
 }
 
 void TForm2::PaintBox1MouseUp()
 {
-    if (ui.CheckBox1->isChecked())
+    if (m_frameDrag == FrameDrag::Picture) {
+        m_frameDrag = FrameDrag::Frames;
+        Image1MouseUp();
+        return;
+    }
+    if (ui.CheckBox1->isChecked()) {
         FDragging = false;
+        showPanelList();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -630,4 +856,140 @@ void TForm2::PaintBox1MouseUp()
 QVector<imgdata> TForm2::takeStartupCatalogue()
 {
     return std::exchange(m_startupCatalogue, {});
+}
+
+// ---------------------------------------------------------------------------
+// Framing plans
+
+FramingPlan TForm2::currentPlan() const
+{
+    FramingPlan plan;
+    // The object line names the target; its first line is the name.
+    plan.targetName = ui.Label4->text().section(QLatin1Char('\n'), 0, 0).trimmed().left(200);
+    if (m_pictureOrigin)
+        plan.source = *m_pictureOrigin;
+    plan.request = m_pictureRequest;
+    plan.hasSkyCoordinates = CurrentImage.HasSkyCoordinates;
+    if (plan.hasSkyCoordinates) {
+        plan.centreRaDeg = CurrentImage.CentreRaDeg;
+        plan.centreDecDeg = CurrentImage.CentreDecDeg;
+    }
+    plan.scaleArcsecPerPixel = CurrentImage.ScaleArcsecPerPixel;
+    plan.pixelWidth = Image1->pictureSize().width();
+    plan.pixelHeight = Image1->pictureSize().height();
+    plan.layout = framingLayout();
+    plan.rotated = ui.CheckBox2->isChecked();
+    plan.mosaicCentre = mosaicCentreOnPicture();
+    plan.sensor = CameraOptics.train.sensor.left(200);
+    plan.fovXArcmin = CameraOptics.FovXArcmin;
+    plan.fovYArcmin = CameraOptics.FovYArcmin;
+    plan.binning = CameraOptics.train.binning;
+    plan.focalLengthMm = CameraOptics.train.focalLengthMm;
+    plan.apertureMm = CameraOptics.train.apertureMm;
+    if (const std::shared_ptr<const SkyMapping> mapping = skyMapping()) {
+        mosaicgeometry::MosaicLayout drawn = plan.layout;
+        drawn.angleDeg = drawnAngleDeg();
+        if (const auto list = panellist::computePanelList(drawn, overlaygeometry::frameSides(CameraOptics, plan.rotated),
+                                                          plan.rotated, plan.mosaicCentre, plan.scaleArcsecPerPixel,
+                                                          *mapping))
+            plan.panels = *list;
+    }
+    return plan;
+}
+
+void TForm2::applyFraming(const FramingPlan &plan)
+{
+    ui.CheckBox2->setChecked(plan.rotated);
+    ui.CheckBox1->setChecked(true);
+    m_framing->setLayout(plan.layout);
+    UpdateFovOverlay();
+    // The mosaic's centre from the picture's pixels to where the picture
+    // is shown now.
+    const QSize picture = Image1->pictureSize();
+    if (picture.isEmpty())
+        return;
+    const QPointF centre(Image1->x() + plan.mosaicCentre.x() * Image1->width() / picture.width(),
+                         Image1->y() + plan.mosaicCentre.y() * Image1->height() / picture.height());
+    const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
+    const QPoint topLeft(int(std::lround(centre.x() - frame.width() / 2.0)),
+                         int(std::lround(centre.y() - frame.height() / 2.0)));
+    PaintBox1->move(topLeft - QPoint(m_frameMargin.width(), m_frameMargin.height()));
+    UpdateFovOverlay();
+}
+
+namespace {
+FileDialogOptions planDialog(const QString &title)
+{
+    FileDialogOptions options;
+    options.title = title;
+    options.defaultSuffix = QStringLiteral("kfp");
+    options.nameFilters = {QStringLiteral("Framing Plans (*.kfp)"), QStringLiteral("All Files (*)")};
+    return options;
+}
+} // namespace
+
+void TForm2::SaveFraming1Click()
+{
+    guarded([this] {
+        if (!m_pictureOrigin || m_pictureRequest.isEmpty()) {
+            dialogs().message(QStringLiteral("The picture shown cannot be asked for again: a framing can be saved on "
+                                             "a picture of the catalogue or of an online service."));
+            return;
+        }
+        const FramingPlan plan = currentPlan();
+        if (plan.hasSkyCoordinates && plan.panels.rows.empty()) {
+            dialogs().message(QStringLiteral("The frames reach beyond the sky this picture can show: move them onto "
+                                             "the picture to save the framing."));
+            return;
+        }
+        FileDialogOptions options = planDialog(QStringLiteral("Save Framing"));
+        options.confirmOverwrite = true;
+        const std::optional<QString> path = dialogs().saveFile(options);
+        if (!path)
+            return;
+        framingplan::writePlan(*path, plan);
+    });
+}
+
+void TForm2::OpenFraming1Click()
+{
+    guarded([this] {
+        const std::optional<QString> path = dialogs().openFile(planDialog(QStringLiteral("Open Framing")));
+        if (!path)
+            return;
+        // Read and checked whole before anything changes.
+        const FramingPlan plan = framingplan::readPlan(*path, settings());
+        if (!(m_pictureOrigin == plan.source && m_pictureRequest == plan.request))
+            emit framingPictureWanted(plan);
+        if (!(m_pictureOrigin == plan.source && m_pictureRequest == plan.request)) {
+            dialogs().message(QStringLiteral("The picture of the framing could not be shown; the framing was not "
+                                             "opened."));
+            return;
+        }
+        applyFraming(plan);
+    });
+}
+
+void TForm2::SaveFramedPicture1Click()
+{
+    guarded([this] {
+        if (Image1->picture().isNull())
+            return;
+        FileDialogOptions options;
+        options.title = QStringLiteral("Save Framed Picture");
+        options.defaultSuffix = QStringLiteral("png");
+        options.nameFilters = {QStringLiteral("PNG Pictures (*.png)"), QStringLiteral("All Files (*)")};
+        options.confirmOverwrite = true;
+        const std::optional<QString> path = dialogs().saveFile(options);
+        if (!path)
+            return;
+        FramingPlan plan = currentPlan();
+        // The frames as drawn: turned with the picture's north.
+        plan.layout.angleDeg = drawnAngleDeg();
+        const std::vector<mosaicgeometry::Panel> panels =
+            ui.CheckBox1->isChecked() ? framedpicture::planPanels(plan) : std::vector<mosaicgeometry::Panel>();
+        plan.layout = framingLayout();
+        const QImage framed = framedpicture::framedPicture(Image1->picture(), panels, framedpicture::captionLines(plan));
+        writeFileAtomically(*path, framedpicture::framedPicturePng(framed));
+    });
 }
