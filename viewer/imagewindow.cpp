@@ -734,9 +734,16 @@ void TForm2::showPanelList()
 void TForm2::FramingButtonClick()
 {
     if (!m_framing->isVisible()) {
-        // Beside the picture area's top-right corner, the first time.
+        // The first time: beside the window where the screen has room,
+        // else over the picture area's top-right corner.
         if (!m_framing->property("placed").toBool()) {
-            m_framing->move(ui.ScrollBox1->mapToGlobal(QPoint(ui.ScrollBox1->width() - m_framing->width() - 8, 8)));
+            const QRect screenArea = screen() ? screen()->availableGeometry() : QRect();
+            const QPoint beside = frameGeometry().topRight() + QPoint(1, 0);
+            if (screenArea.contains(QRect(beside, m_framing->size())))
+                m_framing->move(beside);
+            else
+                m_framing->move(ui.ScrollBox1->mapToGlobal(
+                    QPoint(ui.ScrollBox1->width() - m_framing->width() - 8, 8)));
             m_framing->setProperty("placed", true);
         }
         m_framing->show();
