@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QHideEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
@@ -331,6 +332,15 @@ void TForm2::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     for (QLabel *panel : m_statusPanels)
         panel->show();
+}
+
+void TForm2::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // The framing window belongs to the picture: it goes when the window
+    // is closed (not when it is only minimised).
+    if (!event->spontaneous())
+        m_framing->hide();
 }
 
 void TForm2::resizeEvent(QResizeEvent *event)
@@ -974,6 +984,15 @@ void TForm2::OpenFraming1Click()
             return;
         }
         applyFraming(plan);
+        // The frames are the main window's camera; say so when the plan's
+        // was another.
+        if (std::abs(plan.fovXArcmin - CameraOptics.FovXArcmin) > 0.001
+            || std::abs(plan.fovYArcmin - CameraOptics.FovYArcmin) > 0.001)
+            dialogs().message(QStringLiteral("The framing was planned with %1 at %2 mm (a field of %3); the frames "
+                                             "show the camera chosen in the main window.")
+                                  .arg(plan.sensor.isEmpty() ? QStringLiteral("another camera") : plan.sensor)
+                                  .arg(QString::number(plan.focalLengthMm, 'f', 0))
+                                  .arg(overlaygeometry::frameSizeText({plan.fovXArcmin, plan.fovYArcmin})));
     });
 }
 

@@ -62,12 +62,11 @@ SourcePicture surveyPicture(const QString &request)
 // The frame on, a camera of 10' x 7' behind a named telescope, the frame centred.
 void frameOn(ImageWindowFixture &f, TForm2 &w)
 {
-    CameraOpticsData optics{10, 7};
-    optics.train = {QStringLiteral("ZWO ASI533MC"), 1000, 200, 1};
-    w.DallaForm1(1, optics);
+    f.optics = CameraOpticsData{10, 7};
+    f.optics.train = {QStringLiteral("ZWO ASI533MC"), 1000, 200, 1};
+    w.DallaForm1(1, f.optics);
     w.ui.CheckBox1->click();
     w.ui.Button5->click();
-    Q_UNUSED(f);
 }
 
 struct FramingState
@@ -258,6 +257,16 @@ void TestFramingWindow::mosaicPlanSavedAndReopened()
     QVERIFY(QLineF(reopened.mosaicCentre, saved.mosaicCentre).length() <= 1800.0 / 738 * 0.71);
     QCOMPARE(reopened.panels.rows.size(), saved.panels.rows.size());
 
+    // Opened with another camera in the main window: the frames are that
+    // camera's, and the user is told.
+    w->DallaForm1(1, CameraOpticsData{20, 14});
+    f.scripted.fileAnswers << planFile;
+    w->OpenFraming1->trigger();
+    QCOMPARE(f.scripted.texts(QStringLiteral("message")),
+             QStringList{QStringLiteral("The framing was planned with ZWO ASI533MC at 1000 mm (a field of "
+                                        "10.0x7.0 (')); the frames show the camera chosen in the main window.")});
+    QCOMPARE(server.requestLines().size(), 1); // the picture shown already
+
     installSettings(previous);
 }
 
@@ -353,6 +362,12 @@ void TestFramingWindow::panelListCopiedAndSaved()
     QCOMPARE(framing->panelTable->rowCount(), 0);
     QVERIFY(!framing->copyButton->isEnabled());
     QCOMPARE(framing->listNote->text(), QStringLiteral("The picture shown has no sky coordinates."));
+
+    // The framing window goes with the image window.
+    w.show();
+    QVERIFY(framing->isVisible());
+    w.close();
+    QVERIFY(!framing->isVisible());
 }
 
 void TestFramingWindow::framedPictureSaved()
