@@ -15,7 +15,6 @@
 #include "picturefile.h"
 #include "savefile.h"
 #include "settings.h"
-#include "sexagesimal.h"
 #include "skyposition.h"
 #include "skyprojection.h"
 #include "startupfiles.h"
