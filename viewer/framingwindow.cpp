@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -150,6 +152,18 @@ FramingWindow::FramingWindow(QWidget *parent)
     connect(copyButton, &QPushButton::clicked, this, [this] { copyPanelList(); });
     connect(saveCsvButton, &QPushButton::clicked, this, [this] { savePanelListCsv(); });
     showPanelList(std::nullopt, QString());
+}
+
+void FramingWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    emit openChanged();
+}
+
+void FramingWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    emit openChanged();
 }
 
 mosaicgeometry::MosaicLayout FramingWindow::layout() const

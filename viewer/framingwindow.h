@@ -11,6 +11,8 @@
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QHideEvent;
+class QShowEvent;
 class QTableWidget;
 
 // The position-angle box: a number box of one decimal in the user's
@@ -65,6 +67,12 @@ public:
 
 signals:
     void layoutChanged();
+    // Shown or hidden: while it is open the frame shows its rotation knob.
+    void openChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     std::optional<panellist::PanelList> m_list;

@@ -297,6 +297,7 @@ void TForm2::wireEvents()
     connect(OpenFraming1, &QAction::triggered, this, [this] { OpenFraming1Click(); });
     connect(SaveFramedPicture1, &QAction::triggered, this, [this] { SaveFramedPicture1Click(); });
     connect(m_framing, &FramingWindow::layoutChanged, this, [this] { UpdateFovOverlay(); });
+    connect(m_framing, &FramingWindow::openChanged, this, [this] { UpdateFovOverlay(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -681,9 +682,11 @@ void TForm2::layOutFrames(QSize frame)
     const QPoint topLeft = frameTopLeft();
     mosaicgeometry::MosaicLayout drawn = framingLayout();
     drawn.angleDeg = drawnAngleDeg();
-    if ((drawn.angleDeg == 0 && drawn.across == 1 && drawn.down == 1) || frame.isEmpty()) {
+    const bool single = drawn.angleDeg == 0 && drawn.across == 1 && drawn.down == 1;
+    if ((single && !m_framing->isVisible()) || frame.isEmpty()) {
         // The single unturned frame: the box is the frame's rectangle and
-        // keeps its top-left, as it always did.
+        // keeps its top-left, as it always did. With the framing window
+        // open it is drawn as a mosaic of one, with its knob.
         m_frameMargin = QSize(0, 0);
         PaintBox1->clearMosaic();
         PaintBox1->setGeometry(QRect(topLeft, frame));

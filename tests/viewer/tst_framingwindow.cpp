@@ -149,7 +149,18 @@ void TestFramingWindow::knobDraggedWithTheMouse()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     f.choose(0);
     frameOn(f, w);
-    w.framingWindow()->setLayout({10, 1, 1, 0});
+    // The knob shows while the framing window is open, also at angle 0;
+    // closed, the frame is the plain rectangle again.
+    const QRect single = w.PaintBox1->geometry();
+    QVERIFY(!w.rotationHandle());
+    w.ui.FramingButton->click();
+    QVERIFY(w.rotationHandle());
+    QCOMPARE(w.PaintBox1->geometry().center(), single.center());
+    w.framingWindow()->hide();
+    QVERIFY(!w.rotationHandle());
+    QCOMPARE(w.PaintBox1->geometry(), single);
+    w.ui.FramingButton->click();
+
     const QPointF centre = w.mosaicCentreOnPicture();
     const QPoint pictureAt = w.Image1->pos();
     const QPointF knob = *w.rotationHandle();
@@ -165,7 +176,7 @@ void TestFramingWindow::knobDraggedWithTheMouse()
     QTest::mouseMove(w.windowHandle(), box + (middle + turnedArm).toPoint());
     QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, box + (middle + turnedArm).toPoint());
 
-    QVERIFY2(std::abs(w.framingLayout().angleDeg - 100) <= 0.5, qPrintable(QString::number(w.framingLayout().angleDeg)));
+    QVERIFY2(std::abs(w.framingLayout().angleDeg - 90) <= 0.5, qPrintable(QString::number(w.framingLayout().angleDeg)));
     QCOMPARE(w.framingWindow()->angleBox->value(), w.framingLayout().angleDeg);
     // Turning moved neither the frame nor the picture.
     QVERIFY(QLineF(w.mosaicCentreOnPicture(), centre).length() < 0.01);
