@@ -575,10 +575,7 @@ void TForm2::Image1MouseMove(QPoint pos)
     std::optional<skyposition::SkyPoint> sky;
     const std::shared_ptr<const SkyMapping> mapping = TrueSky1->isChecked() ? skyMapping() : nullptr;
     if (mapping && !Image1->size().isEmpty()) {
-        // The pixel's own point of the picture under the pointer.
-        const QSize picture = Image1->pictureSize();
-        sky = mapping->pixelToSky(QPointF((pos.x() + 0.5) * picture.width() / Image1->width(),
-                                          (pos.y() + 0.5) * picture.height() / Image1->height()));
+        sky = mapping->pixelToSky(displayedToPicture(QPointF(pos), Image1->pictureSize(), Image1->size()));
     } else {
         sky = skyposition::pointerSky(CurrentImage, Image1->size(), pos);
     }
@@ -667,10 +664,15 @@ double TForm2::drawnAngleDeg() const
     // up (a FITS picture's own mapping) turns the frames with its north; a
     // survey picture is north-up at its centre, and the panel list takes the
     // leaning of north elsewhere into each panel's angle.
+    // On a mirrored picture east is clockwise of north and the angle
+    // turns the frames clockwise.
     double angle = framingLayout().angleDeg;
     if (const std::shared_ptr<const SkyMapping> mapping = skyMapping()) {
         const QSize picture = Image1->pictureSize();
-        if (const auto north = mapping->northAngleDeg(QPointF(picture.width() / 2.0, picture.height() / 2.0)))
+        const QPointF middle(picture.width() / 2.0, picture.height() / 2.0);
+        if (eastIsClockwise(*mapping, middle).value_or(false))
+            angle = -angle;
+        if (const auto north = mapping->northAngleDeg(middle))
             angle += *north;
     }
     angle = std::fmod(angle, 360);
@@ -712,6 +714,13 @@ void TForm2::layOutFrames(QSize frame)
     PaintBox1->setGeometry(QRect(topLeft - QPoint(marginX, marginY), frame + 2 * m_frameMargin));
     PaintBox1->setMosaic(mosaicgeometry::panels(drawn, panel, centre + offset), handle + offset,
                          (edge[0] + edge[1]) / 2 + offset);
+}
+
+bool TForm2::pictureMirrored() const
+{
+    const std::shared_ptr<const SkyMapping> mapping = skyMapping();
+    const QSize picture = Image1->pictureSize();
+    return mapping && eastIsClockwise(*mapping, QPointF(picture.width() / 2.0, picture.height() / 2.0)).value_or(false);
 }
 
 std::optional<QPointF> TForm2::rotationHandle() const
@@ -848,8 +857,8 @@ void TForm2::PaintBox1MouseMove(QPoint pos)
         const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
         const QPointF centre = mosaicgeometry::frameCentre(frameTopLeft(), frame);
         mosaicgeometry::MosaicLayout layout = framingLayout();
-        layout.angleDeg = mosaicgeometry::draggedAngleDeg(m_angleAtPress, centre, m_knobPress,
-                                                          QPointF(PaintBox1->pos() + pos));
+        const double turned = mosaicgeometry::draggedAngleDeg(0, centre, m_knobPress, QPointF(PaintBox1->pos() + pos));
+        layout.angleDeg = m_angleAtPress + (pictureMirrored() ? -turned : turned);
         m_framing->setLayout(layout);
         return;
     }

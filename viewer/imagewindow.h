@@ -175,6 +175,7 @@ private:
     void createFromFiles(ImageWindowStartupFiles &files);
     QPoint frameTopLeft() const;
     double drawnAngleDeg() const;
+    bool pictureMirrored() const;
     void layOutFrames(QSize frame);
     void showPanelList();
     bool pressOnFrames(QPoint pos) const;

@@ -7,6 +7,7 @@
 #include "framingwindow.h"
 #include "imagewindowfixture.h"
 #include "loopbackserver.h"
+#include "mirroredmapping.h"
 #include "settings.h"
 #include "sexagesimal.h"
 #include "skyposition.h"
@@ -25,6 +26,8 @@ private slots:
     void typedAngleTurnsTheFrame_data();
     void typedAngleTurnsTheFrame();
     void knobDraggedWithTheMouse();
+    void angleTurnsTowardsEast_data();
+    void angleTurnsTowardsEast();
     void pressBesideTurnedFramesDragsThePicture();
     void mosaicPlanSavedAndReopened();
     void badPlanChangesNothing_data();
@@ -181,6 +184,47 @@ void TestFramingWindow::knobDraggedWithTheMouse()
     // Turning moved neither the frame nor the picture.
     QVERIFY(QLineF(w.mosaicCentreOnPicture(), centre).length() < 0.01);
     QCOMPARE(w.Image1->pos(), pictureAt);
+}
+
+void TestFramingWindow::angleTurnsTowardsEast_data()
+{
+    QTest::addColumn<bool>("mirrored");
+    QTest::newRow("survey picture, east to the left") << false;
+    QTest::newRow("mirrored picture, east to the right") << true;
+}
+
+void TestFramingWindow::angleTurnsTowardsEast()
+{
+    QFETCH(bool, mirrored);
+
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    SourcePicture shown = surveyPicture(QStringLiteral("https://skyview.gsfc.nasa.gov/x"));
+    if (mirrored)
+        shown.skyMapping = std::make_shared<MirroredMapping>(
+            TanProjection({CentreRaDeg, CentreDecDeg}, 2, QSizeF(1800, 1800)), 1800);
+    w.showSourcePicture(shown);
+    frameOn(f, w);
+    // At 90 the frame's up side, with the knob, points east.
+    w.framingWindow()->setLayout({90, 1, 1, 0});
+    const QPointF middle = QRectF(w.PaintBox1->geometry()).center();
+    const QPointF knob = *w.rotationHandle();
+    QVERIFY(std::abs(knob.y() - middle.y()) < 1);
+    QCOMPARE(knob.x() > middle.x(), mirrored);
+    QCOMPARE(w.currentPlan().panels.rows[0].angleDeg, 90.0);
+
+    // Dragged with the mouse a quarter turn back to north.
+    const QPoint box = w.ui.ScrollBox1->mapTo(&w, QPoint(0, 0));
+    const QPointF north = middle + QPointF(0, -std::abs(knob.x() - middle.x()));
+    QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, box + knob.toPoint());
+    QTest::mouseMove(w.windowHandle(), box + ((knob + north) / 2).toPoint());
+    QTest::mouseMove(w.windowHandle(), box + north.toPoint());
+    QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, box + north.toPoint());
+    const double angle = w.framingLayout().angleDeg;
+    QVERIFY2(angle < 0.6 || angle > 359.4, qPrintable(QString::number(angle)));
 }
 
 void TestFramingWindow::pressBesideTurnedFramesDragsThePicture()
@@ -428,7 +472,7 @@ void TestFramingWindow::trueSkyPositionsRemembered()
 
     // On: the picture's projection, at the pixel under the pointer.
     w.Image1MouseMove(QPoint(0, 0));
-    const auto exact = w.skyMapping()->pixelToSky(QPointF(0.5 * 1800 / 738, 0.5 * 1800 / 738));
+    const auto exact = w.skyMapping()->pixelToSky(QPointF(0, 0));
     QCOMPARE(w.PointerSky, *exact);
     QVERIFY(w.PointerSky.raDeg != flat.raDeg);
     QCOMPARE(w.statusText(3), skyposition::pointerText(*exact, 738));
