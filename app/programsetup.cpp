@@ -16,6 +16,7 @@ ProgramSetup::ProgramSetup(const QString &programFolder)
     try {
         const QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
         installSettings(Settings::load(QDir(folder).filePath(QStringLiteral("korvane.ini"))));
+        setSettingsFile(QDir(folder).filePath(QStringLiteral("korvane.ini")));
     } catch (const std::exception &e) {
         dialogs().error(QString::fromLocal8Bit(e.what()));
     }

@@ -284,6 +284,7 @@ void TForm1::ComputeOptics()
 
     CameraOptics.FovXArcmin = r.fovXArcmin;
     CameraOptics.FovYArcmin = r.fovYArcmin;
+    CameraOptics.train = {(Edit1->text() + QLatin1Char(' ') + Edit2->text()).trimmed(), input.focalLength, input.aperture, input.binning};
 
     if (m_imageWindow)
         m_imageWindow->DallaForm1(1, CameraOptics);

@@ -48,6 +48,10 @@ const std::vector<SettingKey> &settingKeys()
         {"Cache", "SizeLimitMB", "500",
          "megabytes the cache of fetched pictures may fill, oldest used dropped first; 0 keeps none",
          &Settings::cacheSizeLimitMB},
+        {"Viewer", "TrueSkyPositions", "0",
+         "1: the sky position under the pointer is the picture's own projection, exact everywhere; 0: the flat "
+         "mapping about the picture centre",
+         &Settings::trueSkyPositions},
     };
     return keys;
 }
@@ -56,6 +60,12 @@ Settings &installedSettings()
 {
     static Settings value;
     return value;
+}
+
+QString &settingsFile()
+{
+    static QString path;
+    return path;
 }
 
 } // namespace
@@ -108,4 +118,34 @@ const Settings &settings()
 void installSettings(const Settings &value)
 {
     installedSettings() = value;
+}
+
+void setSettingsFile(const QString &path)
+{
+    settingsFile() = path;
+}
+
+void changeSetting(QString Settings::*member, const QString &value)
+{
+    installedSettings().*member = value;
+    const QString &path = settingsFile();
+    if (path.isEmpty())
+        return;
+    for (const SettingKey &key : settingKeys()) {
+        if (key.member != member)
+            continue;
+        QByteArray content;
+        QFile file(path);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly))
+                throw KorvaneError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+            content = file.readAll();
+        }
+        // Only that value's line changes: the user's comments, order and
+        // line ends stay as they were written.
+        IniDocument ini(content);
+        ini.setValue(key.section, key.key, value.toUtf8());
+        writeFileAtomically(path, ini.content());
+        return;
+    }
 }

@@ -33,6 +33,8 @@ struct Settings
     QString accessCode;
     // [Cache]
     QString cacheSizeLimitMB; // megabytes the picture cache may fill; 0 keeps nothing
+    // [Viewer]
+    QString trueSkyPositions; // "1": the pointer read-out maps through the picture's projection
 
     Settings(); // every value at its default
 
@@ -47,3 +49,11 @@ struct Settings
 // The settings in force. Before any install: the defaults.
 const Settings &settings();
 void installSettings(const Settings &value);
+
+// The file the settings in force were read from, where the user's own
+// choices are remembered; empty (tests, tools): they are not written.
+void setSettingsFile(const QString &path);
+// Changes one value of the settings in force and remembers it in the
+// settings file: only that key's line changes (added, with its section,
+// when missing); every other line stays as written. Raises KorvaneError.
+void changeSetting(QString Settings::*member, const QString &value);

@@ -82,6 +82,21 @@ int ImagesPageController::selectedCatalogueIndex() const
     return FindCatalogueImage(CatalogueImages, item->text());
 }
 
+bool ImagesPageController::showCataloguePicture(const QString &nomefile)
+{
+    for (int row = 0; row < m_page.ListBox1->count(); ++row) {
+        const int k = FindCatalogueImage(CatalogueImages, m_page.ListBox1->item(row)->text());
+        if (k < 0 || CatalogueImages[k].nomefile != nomefile)
+            continue;
+        if (m_page.ListBox1->currentRow() == row)
+            ListBox1Click();
+        else
+            m_page.ListBox1->setCurrentRow(row);
+        return true;
+    }
+    return false;
+}
+
 void ImagesPageController::ListBox1Click()
 {
     guarded([this] {
@@ -97,6 +112,7 @@ void ImagesPageController::ListBox1Click()
             m_page.Button3->setEnabled(false);
             m_page.Button3->setText(QStringLiteral("Image Already Downloaded"));
             m_window.loadPicture(record.nomefile + QLatin1String(imagecatalogue::PictureExtension));
+            m_window.setPictureOrigin(PictureSource::Catalogue, record.nomefile);
             m_window.CurrentImage.ScaleArcsecPerPixel = record.secpix;
             m_window.CurrentImage.HasSkyCoordinates = false;
             m_window.SetCoordinate1->setEnabled(false);
@@ -109,6 +125,7 @@ void ImagesPageController::ListBox1Click()
         m_page.Button3->setEnabled(nameProblem.isEmpty());
         m_page.Button3->setText(QStringLiteral("Download Image From Server"));
         m_window.loadPicture(QStringLiteral("fov.jpg"));
+        m_window.setPictureOrigin(std::nullopt, {});
         m_window.ShowImageInfo();
         if (!nameProblem.isEmpty())
             dialogs().message(QStringLiteral("The picture of ") + record.ogg + QStringLiteral(" cannot be shown or downloaded: ")

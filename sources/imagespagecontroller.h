@@ -27,6 +27,9 @@ public:
 
     // Event handlers; each shows its own error.
     void ListBox1Click();
+    // Shows the catalogue picture named `nomefile` as choosing it in the
+    // list does; false when the list has no such entry.
+    bool showCataloguePicture(const QString &nomefile);
     void Button3Click();
 
     QVector<imgdata> CatalogueImages;

@@ -94,6 +94,8 @@ void MoonPageController::LoadMoonImage(const QString &url, QString &text, bool &
         shown.fitView = false;
         // The picture is as old as the data that named it, when that is older.
         shown.cacheNote = replyNote.isEmpty() ? pictureNote : replyNote;
+        shown.origin = PictureSource::DialAMoon;
+        shown.request = reply.pictureUrl;
         m_sink.showSourcePicture(shown);
     }
     m_sink.refreshPictureView(false);

@@ -80,7 +80,10 @@ void SkyMapsPageController::Button8Click()
         shown.centreDecDeg = request.decDeg;
         shown.info = SkyMapInfoLines();
         // A reply that is no GIF map raises here; the window stays as it was.
-        FetchGifSourcePicture(SkyMapUrl(request), Freshness::Lasting, shown);
+        const QString url = SkyMapUrl(request);
+        FetchGifSourcePicture(url, Freshness::Lasting, shown);
+        shown.origin = PictureSource::YourSky;
+        shown.request = url;
         m_sink.showSourcePicture(shown);
     });
 }

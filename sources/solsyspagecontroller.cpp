@@ -37,10 +37,13 @@ void SolSysPageController::Button7Click()
         shown.scaleArcsecPerPixel = scale;
         shown.sky = SourcePicture::Sky::None;
         shown.info = info;
-        if (!FetchSourcePicture(PlanetViewUrl(target, when, fov, extraBrightness), Freshness::Lasting, shown)) {
+        const QString url = PlanetViewUrl(target, when, fov, extraBrightness);
+        if (!FetchSourcePicture(url, Freshness::Lasting, shown)) {
             m_sink.refreshPictureView(true);
             return;
         }
+        shown.origin = PictureSource::SolarSystemSimulator;
+        shown.request = url;
         m_sink.showSourcePicture(shown);
     });
 }

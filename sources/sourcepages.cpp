@@ -1,6 +1,36 @@
 #include "sourcepages.h"
 
+#include "cachedfetch.h"
+#include "dialogs.h"
 #include "imagewindow.h"
+#include "settings.h"
+
+namespace {
+// A saved framing's picture asked for again, only ever from its service's
+// own host, with what the plan says about it.
+void fetchFramingPicture(const FramingPlan &plan, PictureSink &sink)
+{
+    const QString problem = pictureRequestProblem(plan.source, plan.request, settings());
+    if (!problem.isEmpty()) {
+        dialogs().message(problem);
+        return;
+    }
+    SourcePicture shown;
+    shown.scaleArcsecPerPixel = plan.scaleArcsecPerPixel;
+    shown.sky = plan.hasSkyCoordinates ? SourcePicture::Sky::Centre : SourcePicture::Sky::None;
+    shown.centreRaDeg = plan.centreRaDeg;
+    shown.centreDecDeg = plan.centreDecDeg;
+    shown.info.object = plan.targetName;
+    shown.info.credits = pictureSourceName(plan.source);
+    if (plan.source == PictureSource::YourSky)
+        FetchGifSourcePicture(plan.request, Freshness::Lasting, shown);
+    else if (!FetchSourcePicture(plan.request, Freshness::Lasting, shown))
+        return;
+    shown.origin = plan.source;
+    shown.request = plan.request;
+    sink.showSourcePicture(shown);
+}
+} // namespace
 
 SourcePages::SourcePages(TForm2 &window, LocalClock clock, const QDateTime &startedAt)
     : images(window)
@@ -20,6 +50,15 @@ SourcePages::SourcePages(TForm2 &window, LocalClock clock, const QDateTime &star
                          else if (page == skyMapsSheet)
                              skyMaps.takeSkyPosition(raHours, decDeg);
                      });
+    // "Open Framing...": the plan's picture, from the catalogue or its service.
+    QObject::connect(&window, &TForm2::framingPictureWanted, &images, [this, &window](const FramingPlan &plan) {
+        if (plan.source == PictureSource::Catalogue) {
+            if (!images.showCataloguePicture(plan.request))
+                dialogs().message(QStringLiteral("The picture catalogue has no picture \"%1\".").arg(plan.request));
+            return;
+        }
+        fetchFramingPicture(plan, window);
+    });
     window.orderFocus();
 
     const QDateTime now = startedAt.isValid() ? startedAt : clock();

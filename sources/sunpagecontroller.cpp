@@ -45,6 +45,8 @@ void SunPageController::Button10Click()
             m_sink.refreshPictureView(true);
             return;
         }
+        shown.origin = PictureSource::Soho;
+        shown.request = request.url;
         m_sink.showSourcePicture(shown);
     });
 }

@@ -11,6 +11,27 @@
 
 #include <QAbstractItemView>
 
+namespace {
+// The service a survey's pictures come from, as a saved framing names it.
+std::optional<PictureSource> surveyPictureSource(const QString &survey)
+{
+    const std::optional<Survey> found = FindSurvey(survey);
+    if (!found)
+        return std::nullopt;
+    switch (found->service) {
+    case SurveyService::SkyView:
+        return PictureSource::SkyView;
+    case SurveyService::SkyServer:
+        return PictureSource::SkyServer;
+    case SurveyService::PanStarrs:
+        return PictureSource::PanStarrs;
+    case SurveyService::Hips2Fits:
+        return PictureSource::Hips2Fits;
+    }
+    return std::nullopt;
+}
+} // namespace
+
 SurveysPageController::SurveysPageController(QWidget *sheet, PictureSink &sink, const ObjectTables &objects,
                                              FoundObjectData &foundObject, QObject *parent)
     : QObject(parent)
@@ -106,6 +127,8 @@ void SurveysPageController::Button1Click()
                                  : FetchSourcePicture(url, Freshness::Lasting, shown);
         if (!fetched)
             return;
+        shown.origin = surveyPictureSource(request.survey);
+        shown.request = url;
         m_sink.showSourcePicture(shown);
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The camera's field of view as the image window reads it: arc-minutes
 // along the sensor's X and Y axes, independent of binning. The main window
 // computes it and hands it to the image window with its "optics changed"
@@ -8,4 +10,13 @@ struct CameraOpticsData
 {
     double FovXArcmin = 0;
     double FovYArcmin = 0;
+    // What makes that field, for the framing plans and pictures: the
+    // sensor's maker and model, and the telescope and binning.
+    struct Train
+    {
+        QString sensor;
+        double focalLengthMm = 0;
+        double apertureMm = 0;
+        int binning = 1;
+    } train;
 };

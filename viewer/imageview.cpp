@@ -1,5 +1,7 @@
 #include "imageview.h"
 
+#include "mosaicpainter.h"
+
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -94,11 +96,34 @@ void FrameBox::setOn(bool on)
     update();
 }
 
+void FrameBox::setMosaic(std::vector<mosaicgeometry::Panel> panels, std::optional<QPointF> handle,
+                         std::optional<QPointF> upSideMiddle)
+{
+    m_panels = std::move(panels);
+    m_handle = handle;
+    m_upSideMiddle = upSideMiddle;
+    update();
+}
+
+void FrameBox::clearMosaic()
+{
+    if (m_panels.empty())
+        return;
+    m_panels.clear();
+    m_handle.reset();
+    m_upSideMiddle.reset();
+    update();
+}
+
 void FrameBox::paintEvent(QPaintEvent *)
 {
     if (!m_on)
         return;
     QPainter painter(this);
+    if (!m_panels.empty()) {
+        mosaicpainter::drawMosaic(painter, m_panels, m_handle, m_upSideMiddle);
+        return;
+    }
     QPen pen(QColor(255, 0, 0));
     pen.setWidth(2);
     pen.setStyle(Qt::SolidLine);

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "mosaicgeometry.h"
+
 #include <QFrame>
 #include <QImage>
 #include <QWidget>
+
+#include <optional>
+#include <vector>
 
 // The picture area of the image window: the scroll box `ScrollBox1`, which
 // only clips, holding the picture control `Image1` and above it the camera
@@ -57,6 +62,14 @@ public:
     bool isOn() const { return m_on; }
     void setOn(bool on);
 
+    // A turned frame or a mosaic, laid out in the box's own coordinates,
+    // drawn instead of the rectangle; the box is then as large as the
+    // frames and the rotation knob need.
+    void setMosaic(std::vector<mosaicgeometry::Panel> panels, std::optional<QPointF> handle,
+                   std::optional<QPointF> upSideMiddle);
+    void clearMosaic();
+    bool hasMosaic() const { return !m_panels.empty(); }
+
 signals:
     void mousePressed(Qt::MouseButton button, QPoint pos);
     void mouseMoved(QPoint pos);
@@ -70,6 +83,9 @@ protected:
 
 private:
     bool m_on = false;
+    std::vector<mosaicgeometry::Panel> m_panels;
+    std::optional<QPointF> m_handle;
+    std::optional<QPointF> m_upSideMiddle;
 };
 
 // `ScrollBox1`: clips its two children and turns the wheel into zoom steps;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "currentimage.h"
+#include "framingplan.h"
+#include "mosaicgeometry.h"
 #include "imagecatalogue.h"
 #include "imagewindowlink.h"
 #include "objectcatalogue.h"
@@ -17,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class FramingWindow;
 class ImageWindowStartupFiles;
 class LocalPictureOpener;
 class PageButtons;
@@ -96,6 +99,24 @@ public:
     void Center1Click();
     void SetCoordinate1Click();
     void PictureCache1Click(); // shows the picture cache's size, offers to empty it
+    void FramingButtonClick();   // "Framing...": the angle, mosaic and panel list window
+    void TrueSky1Click();
+    void SaveFraming1Click();
+    void OpenFraming1Click();
+    void SaveFramedPicture1Click();
+
+    // Framing: the camera angle and mosaic set in the "Framing" window,
+    // where the mosaic's centre lies on the picture (picture pixels), and
+    // where the rotation knob is drawn (ScrollBox1's coordinates; none at
+    // the single unturned frame, which looks as it always did).
+    FramingWindow *framingWindow() const { return m_framing; }
+    mosaicgeometry::MosaicLayout framingLayout() const;
+    QPointF mosaicCentreOnPicture() const;
+    std::optional<QPointF> rotationHandle() const;
+    // The plan of what is shown, as "Save Framing..." writes it.
+    FramingPlan currentPlan() const;
+    // Puts the framing of a plan over the picture shown.
+    void applyFraming(const FramingPlan &plan);
 
     // "Center Image" for a pointer at `pointer` in the scroll box.
     void CenterImageAt(QPoint pointer);
@@ -117,6 +138,8 @@ public:
     // The service and request of the picture shown (nullopt: none recorded).
     std::optional<PictureSource> pictureOrigin() const { return m_pictureOrigin; }
     QString pictureRequest() const { return m_pictureRequest; }
+    // For a picture shown without showSourcePicture (the catalogue's).
+    void setPictureOrigin(std::optional<PictureSource> origin, const QString &request);
 
     // The text of status panel `index` (0 to 6).
     QString statusText(int index) const;
@@ -139,6 +162,11 @@ public:
     QAction *Center1 = nullptr;
     QAction *PictureCache1 = nullptr;
     QAction *SetCoordinate1 = nullptr;
+    QAction *TrueSky1 = nullptr;
+    QAction *PanelList1 = nullptr;
+    QAction *SaveFraming1 = nullptr;
+    QAction *OpenFraming1 = nullptr;
+    QAction *SaveFramedPicture1 = nullptr;
 
     void setVisible(bool visible) override;
 
@@ -150,10 +178,14 @@ signals:
     // "Get RA/Dec Coordinates": the sky position under the pointer, for the
     // page in front.
     void skyPositionTaken(QWidget *page, double raHours, double decDeg);
+    // "Open Framing...": the plan's picture is wanted (the catalogue's, or
+    // asked for again from its service); the pages show it, if they can.
+    void framingPictureWanted(const FramingPlan &plan);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildStatusBar();
@@ -176,6 +208,13 @@ private:
     StartupPlaceholder m_startupPlaceholder; // read at start, shown when the controls are built
     CameraOpticsData m_startupOptics; // the main window's optics when the files were taken
     bool m_hasControls = false;
+    QPoint frameTopLeft() const;
+    double drawnAngleDeg() const;
+    bool pictureMirrored() const;
+    void layOutFrames(QSize frame);
+    void showPanelList();
+    bool pressOnFrames(QPoint pos) const;
+    QPoint toImage1(QPoint inPaintBox) const;
 
     QLabel *m_statusPanels[7] = {};
     PageButtons *m_pageButtons = nullptr;
@@ -186,4 +225,16 @@ private:
     QString m_pictureRequest;
     QPoint m_menuPoint; // where the picture's popup menu was opened, in ScrollBox1
     LocalPictureOpener *m_localPictures = nullptr;
+
+    FramingWindow *m_framing = nullptr;
+    // PaintBox1 reaches this far beyond the frame's rectangle on every side
+    // when it draws a turned frame or a mosaic: room for the turned panels
+    // and the knob, the same on both sides so the box's middle stays the
+    // mosaic's centre (zoom keeps it in place).
+    QSize m_frameMargin{0, 0};
+    // What a press on PaintBox1 drags: the frames, the knob (the angle) or,
+    // off the frames, the picture below.
+    enum class FrameDrag { Frames, Knob, Picture } m_frameDrag = FrameDrag::Frames;
+    double m_angleAtPress = 0;
+    QPointF m_knobPress; // in ScrollBox1
 };

@@ -1,6 +1,7 @@
 #include "panellist.h"
 
 #include "sexagesimal.h"
+#include "skyprojection.h"
 
 #include <QStringList>
 
@@ -23,7 +24,7 @@ QString table(const PanelList &list, QLatin1Char separator)
     return text;
 }
 
-std::optional<PanelPosition> position(int number, QPointF picturePoint, double cameraAngle,
+std::optional<PanelPosition> position(int number, QPointF picturePoint, double cameraAngle, bool mirrored,
                                       const SkyMapping &mapping)
 {
     const std::optional<skyposition::SkyPoint> sky = mapping.pixelToSky(picturePoint);
@@ -32,8 +33,11 @@ std::optional<PanelPosition> position(int number, QPointF picturePoint, double c
     // The frame's up points `cameraAngle` counter-clockwise of the
     // picture's up; north here points northAngle that way: the position
     // angle is the difference. A panel on a pole keeps the camera's angle.
+    // On a mirrored picture east is clockwise of north: the angle is
+    // counted the other way.
     const double north = mapping.northAngleDeg(picturePoint).value_or(0);
-    return PanelPosition{number, *sky, sexagesimal::normalisedAngle(cameraAngle - north)};
+    return PanelPosition{number, *sky,
+                         sexagesimal::normalisedAngle(mirrored ? north - cameraAngle : cameraAngle - north)};
 }
 } // namespace
 
@@ -44,18 +48,22 @@ std::optional<PanelList> computePanelList(const mosaicgeometry::MosaicLayout &la
 {
     if (!(scaleArcsecPerPixel > 0))
         return std::nullopt;
-    const double cameraAngle = mosaicgeometry::cameraAngleDeg(layout, rotated);
+    // "Rotate Camera" is a quarter turn towards east, which on a mirrored
+    // picture is clockwise.
+    const bool mirrored = eastIsClockwise(mapping, mosaicCentre).value_or(false);
+    const double cameraAngle = mirrored ? layout.angleDeg - (rotated ? 90 : 0)
+                                        : mosaicgeometry::cameraAngleDeg(layout, rotated);
     // Arc-minutes to picture pixels at the picture's scale.
     const QSizeF panelSize(panelSides.across * 60 / scaleArcsecPerPixel, panelSides.upDown * 60 / scaleArcsecPerPixel);
 
     PanelList list;
     list.approximate = mapping.isApproximate();
-    const std::optional<PanelPosition> whole = position(0, mosaicCentre, cameraAngle, mapping);
+    const std::optional<PanelPosition> whole = position(0, mosaicCentre, cameraAngle, mirrored, mapping);
     if (!whole)
         return std::nullopt;
     list.rows.push_back(*whole);
     for (const mosaicgeometry::Panel &panel : mosaicgeometry::panels(layout, panelSize, mosaicCentre)) {
-        const std::optional<PanelPosition> row = position(panel.number, panel.centre, cameraAngle, mapping);
+        const std::optional<PanelPosition> row = position(panel.number, panel.centre, cameraAngle, mirrored, mapping);
         if (!row)
             return std::nullopt;
         list.rows.push_back(*row);

@@ -39,7 +39,9 @@ struct PanelList
 // are laid out in the picture's pixels at that scale and each centre is
 // taken to the sky through `mapping`. Each panel's angle is the camera's
 // angle measured from north at that panel, which on a wide picture leans
-// from the centre's as hour circles converge. nullopt when the mapping
+// from the centre's as hour circles converge; on a mirrored picture (east
+// clockwise of north) the layout's angle counts clockwise from north, as the
+// window draws it. nullopt when the mapping
 // gives no sky position for a panel centre, or without a scale.
 std::optional<PanelList> computePanelList(const mosaicgeometry::MosaicLayout &layout,
                                           const overlaygeometry::FrameSides &panelSides, bool rotated,

@@ -105,6 +105,30 @@ std::optional<double> TanProjection::northAngleDeg(QPointF picture) const
     return std::atan2(towardsEast, towardsNorth) * DegreesPerRadian;
 }
 
+std::optional<bool> eastIsClockwise(const SkyMapping &mapping, QPointF picture)
+{
+    const std::optional<skyposition::SkyPoint> here = mapping.pixelToSky(picture);
+    const std::optional<skyposition::SkyPoint> up = mapping.pixelToSky(picture + QPointF(0, -1));
+    const std::optional<skyposition::SkyPoint> left = mapping.pixelToSky(picture + QPointF(-1, 0));
+    if (!here || !up || !left)
+        return std::nullopt;
+    // Each step as (towards east, towards north) on the sky.
+    const double cosDec = std::cos(here->decDeg / DegreesPerRadian);
+    if (cosDec < 1e-9) // on a pole
+        return std::nullopt;
+    const auto step = [&](const skyposition::SkyPoint &to) {
+        const double dRa = std::remainder(to.raDeg - here->raDeg, 360.0);
+        return QPointF(dRa * cosDec, to.decDeg - here->decDeg);
+    };
+    const QPointF towardsUp = step(*up);
+    const QPointF towardsLeft = step(*left);
+    // North up and east left turn the one way; mirrored, the other.
+    const double turn = towardsUp.x() * towardsLeft.y() - towardsUp.y() * towardsLeft.x();
+    if (!(std::abs(turn) > 1e-18))
+        return std::nullopt;
+    return turn > 0;
+}
+
 QPointF displayedToPicture(QPointF displayedPoint, QSize picture, QSize displayed)
 {
     if (displayed.width() <= 0 || displayed.height() <= 0)

@@ -57,6 +57,12 @@ private:
     double m_raZero; // the right ascension of the picture's up at the centre
 };
 
+// Whether east lies clockwise of north at `picture` as the picture is shown
+// (a mirrored picture, as many cameras' own FITS files are), so that
+// position angles turn the other way on the screen; nullopt where the
+// mapping cannot tell (a pole, off its sky).
+std::optional<bool> eastIsClockwise(const SkyMapping &mapping, QPointF picture);
+
 // The picture point under a point of the picture control, which shows the
 // whole picture stretched to `displayed`; and back.
 QPointF displayedToPicture(QPointF displayedPoint, QSize picture, QSize displayed);

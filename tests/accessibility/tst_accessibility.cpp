@@ -10,6 +10,7 @@
 #include "accessibility.h"
 #include "applicationstyle.h"
 #include "captionfit.h"
+#include "framingwindow.h"
 #include "downloadprogress.h"
 #include "updatewindow.h"
 #include "settings.h"
@@ -25,6 +26,7 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <functional>
@@ -88,6 +90,26 @@ void TestAccessibility::checkerFindsNamesTakenFromGroupTitles()
 
 // The windows that need no data files of their own: the credits, about and
 // update windows and the download progress dialog, built and handed to `check`.
+// The framing window of a 10 x 10 mosaic on a survey picture, its panel
+// list full, at its default size.
+static void framingWindowWithPanels(ImageWindowFixture &f, const std::function<void(QWidget *)> &check)
+{
+    TForm2 &w = f.open();
+    SourcePicture survey;
+    survey.picture = QImage(1800, 1800, QImage::Format_RGB32);
+    survey.scaleArcsecPerPixel = 2;
+    survey.sky = SourcePicture::Sky::Centre;
+    survey.centreRaDeg = 350;
+    survey.centreDecDeg = -45;
+    w.showSourcePicture(survey);
+    w.DallaForm1(1, CameraOpticsData{3, 2});
+    w.ui.CheckBox1->setChecked(true);
+    w.framingWindow()->setLayout({359.9, 10, 10, 50});
+    w.FramingButtonClick();
+    QCOMPARE(w.framingWindow()->panelTable->rowCount(), 101);
+    check(w.framingWindow());
+}
+
 static void checkTextWindow(const QString &window, const std::function<void(QWidget *)> &check)
 {
     ScriptedDialogs scripted;
@@ -126,6 +148,7 @@ void TestAccessibility::everyWindowNamesItsControls_data()
     for (int page = 0; page < 6; ++page)
         QTest::addRow("image window, %s page in front", pages[page]) << "image" << page;
     QTest::newRow("image window with a catalogue picture") << "image picture" << 0;
+    QTest::newRow("framing window with a panel list") << "framing" << -1;
     QTest::newRow("credits window") << "credits" << -1;
     QTest::newRow("about window") << "about" << -1;
     QTest::newRow("update window") << "update" << -1;
@@ -151,6 +174,10 @@ void TestAccessibility::everyWindowNamesItsControls()
         f.writeSensors();
         f.writeDefault(QStringLiteral("A2"));
         check(&f.open());
+    } else if (window == QLatin1String("framing")) {
+        ImageWindowFixture f;
+        f.writeAll();
+        framingWindowWithPanels(f, check);
     } else if (window.startsWith(QLatin1String("image"))) {
         ImageWindowFixture f;
         f.writeAll();
@@ -177,6 +204,7 @@ void TestAccessibility::everyCaptionFitsItsControl_data()
     const char *const pages[] = {"Images", "Sun", "Moon", "Sol.Sys.", "Surveys", "Sky Maps"};
     for (int page = 0; page < 6; ++page)
         QTest::addRow("image window, %s page in front", pages[page]) << "image" << page;
+    QTest::newRow("framing window with a panel list") << "framing" << -1;
     QTest::newRow("credits window") << "credits" << -1;
     QTest::newRow("about window") << "about" << -1;
     QTest::newRow("update window") << "update" << -1;
@@ -205,6 +233,10 @@ void TestAccessibility::everyCaptionFitsItsControl()
         f.writeSensors();
         f.writeDefault(QStringLiteral("A2"));
         check(&f.open());
+    } else if (window == QLatin1String("framing")) {
+        ImageWindowFixture f;
+        f.writeAll();
+        framingWindowWithPanels(f, [&](QWidget *w) { check(w); });
     } else if (window == QLatin1String("image")) {
         ImageWindowFixture f;
         QDir::setCurrent(QStringLiteral(KORVANE_PROGRAM_DIR));

@@ -15,6 +15,8 @@ private slots:
     void shippedFileListsEveryKeyAtItsDefault();
     void malformedLinesHideNoKeys_data();
     void malformedLinesHideNoKeys();
+    void changedValueKeepsTheRestOfTheFile_data();
+    void changedValueKeepsTheRestOfTheFile();
 };
 
 void TestSettings::missingFileGivesDefaults()
@@ -93,13 +95,60 @@ void TestSettings::shippedFileListsEveryKeyAtItsDefault()
         QVERIFY2(line.contains('='), line.constData());
         ++keys;
     }
-    QCOMPARE(keys, 16);
+    QCOMPARE(keys, 17);
+    QCOMPARE(ini.value("Viewer", "TrueSkyPositions"), QByteArray("0"));
 
     // every key written comes back as the compiled-in default
     const Settings loaded = Settings::load(path);
     const Settings defaults;
     QCOMPARE(loaded.panStarrsDocs, defaults.panStarrsDocs);
     QCOMPARE(loaded.dialAMoon, defaults.dialAMoon);
+}
+
+void TestSettings::changedValueKeepsTheRestOfTheFile_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("no file yet") << QByteArray() << QByteArray("\n[Viewer]\nTrueSkyPositions=1\n");
+    QTest::newRow("no such section")
+        << QByteArray("; mine\n[Hosts]\nSkyView=example.org\n")
+        << QByteArray("; mine\n[Hosts]\nSkyView=example.org\n\n[Viewer]\nTrueSkyPositions=1\n");
+    QTest::newRow("the key's line replaced, its neighbours kept")
+        << QByteArray("[Viewer]\n; the read-out\ntrueskypositions = 0\nOther=x\n[Cache]\nSizeLimitMB=9\n")
+        << QByteArray("[Viewer]\n; the read-out\nTrueSkyPositions=1\nOther=x\n[Cache]\nSizeLimitMB=9\n");
+    QTest::newRow("added at the end of its section, before the comment of the next")
+        << QByteArray("[viewer]\nOther=x\n\n; cache\n[Cache]\nSizeLimitMB=9\n")
+        << QByteArray("[viewer]\nOther=x\nTrueSkyPositions=1\n\n; cache\n[Cache]\nSizeLimitMB=9\n");
+    QTest::newRow("a key of the same name in another section stays")
+        << QByteArray("[Hosts]\nTrueSkyPositions=7\n[Viewer]\n")
+        << QByteArray("[Hosts]\nTrueSkyPositions=7\n[Viewer]\nTrueSkyPositions=1\n");
+}
+
+void TestSettings::changedValueKeepsTheRestOfTheFile()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("korvane.ini");
+    if (!before.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    const Settings previous = settings();
+    setSettingsFile(path);
+    changeSetting(&Settings::trueSkyPositions, QStringLiteral("1"));
+    setSettingsFile(QString());
+    const QString inForce = settings().trueSkyPositions;
+    installSettings(previous);
+
+    QCOMPARE(inForce, QStringLiteral("1"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), after);
+    QCOMPARE(Settings::load(path).trueSkyPositions, QStringLiteral("1"));
 }
 
 QTEST_APPLESS_MAIN(TestSettings)

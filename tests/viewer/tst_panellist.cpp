@@ -1,6 +1,7 @@
 // Panel positions for the telescope: each panel's centre and camera angle
 // on the sky, against wcslib, and the list as CSV and clipboard text.
 
+#include "mirroredmapping.h"
 #include "panellist.h"
 #include "sexagesimal.h"
 #include "skyprojection.h"
@@ -24,6 +25,7 @@ private slots:
     void onePanelOnTheCentre();
     void mosaicOnThePole();
     void noScaleNoList();
+    void mirroredPictureCountsTheOtherWay();
     void texts();
 };
 
@@ -109,6 +111,31 @@ void TestPanelList::mosaicOnThePole()
     QCOMPARE(list->rows[0].angleDeg, 45.0);
     QVERIFY(list->rows[1].centre.decDeg < 90);
     QVERIFY(std::abs(list->rows[1].centre.raDeg - list->rows[2].centre.raDeg) > 179.9);
+}
+
+void TestPanelList::mirroredPictureCountsTheOtherWay()
+{
+    // East to the right: a position angle of 30 is drawn 30 clockwise (330
+    // on the screen), the mirror image of the plain picture's mosaic.
+    const TanProjection tan({83.625, 22.017}, 2.0, QSizeF(1800, 1800));
+    const MirroredMapping mirrored(tan, 1800);
+    for (const bool rotated : {false, true}) {
+        const std::optional<PanelList> list =
+            computePanelList({330, 3, 2, 20}, {30, 20}, rotated, QPointF(900, 900), 2.0, mirrored);
+        const std::optional<PanelList> plain =
+            computePanelList({30, 3, 2, 20}, {30, 20}, rotated, QPointF(900, 900), 2.0, tan);
+        QVERIFY(list && plain);
+        QCOMPARE(list->rows[0].angleDeg, rotated ? 120.0 : 30.0);
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const PanelPosition &mine = list->rows[size_t(1 + row * 3 + column)];
+                const PanelPosition &theirs = plain->rows[size_t(1 + row * 3 + (2 - column))];
+                QVERIFY(std::abs(mine.centre.raDeg - theirs.centre.raDeg) < 1e-9);
+                QVERIFY(std::abs(mine.centre.decDeg - theirs.centre.decDeg) < 1e-9);
+                QCOMPARE(mine.angleDeg, theirs.angleDeg);
+            }
+        }
+    }
 }
 
 void TestPanelList::noScaleNoList()

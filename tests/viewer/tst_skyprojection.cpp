@@ -1,6 +1,7 @@
 // The gnomonic projection of survey pictures against wcslib, and the
 // sexagesimal texts of sky positions.
 
+#include "mirroredmapping.h"
 #include "sexagesimal.h"
 #include "skyposition.h"
 #include "skyprojection.h"
@@ -23,6 +24,7 @@ private slots:
     void poleAsTangentPoint();
     void forImageNeedsSkyCoordinatesScaleAndPixels();
     void displayedAndPicturePoints();
+    void eastIsClockwiseOnlyOnAMirroredPicture();
 
     void raText_data();
     void raText();
@@ -317,6 +319,21 @@ void TestSkyProjection::malformedTextsAreRefused()
     QVERIFY(!sexagesimal::parseRa(ra));
     QVERIFY(!sexagesimal::parseDec(dec));
     QVERIFY(!sexagesimal::parseAngle(angle));
+}
+
+void TestSkyProjection::eastIsClockwiseOnlyOnAMirroredPicture()
+{
+    for (const double dec : {-89.0, -30.0, 0.0, 22.017, 60.0, 89.9}) {
+        const TanProjection tan({350, dec}, 20.0, QSizeF(1800, 1200));
+        const MirroredMapping mirrored(tan, 1800);
+        for (const QPointF at : {QPointF(900, 600), QPointF(0, 0), QPointF(1800, 1200)}) {
+            QCOMPARE(eastIsClockwise(tan, at), std::optional<bool>(false));
+            QCOMPARE(eastIsClockwise(mirrored, at), std::optional<bool>(true));
+        }
+    }
+    // On the pole itself there is no east.
+    const TanProjection pole({0, 90}, 2.0, QSizeF(1800, 1800));
+    QCOMPARE(eastIsClockwise(pole, QPointF(900, 900)), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestSkyProjection)
