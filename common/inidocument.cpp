@@ -126,7 +126,8 @@ void IniDocument::setValue(QByteArrayView section, QByteArrayView key, QByteArra
     const QByteArray ending = lineEnding();
     const Line entry{key.toByteArray() + '=' + value.toByteArray(), ending};
 
-    // After the last entry or header of the last section of that name.
+    // After the last entry or header of the last section of that name, so
+    // blank lines and the comment heading the next section stay with it.
     int insertAfter = -1;
     bool inSection = false;
     for (int i = 0; i < int(m_lines.size()); ++i) {
@@ -135,7 +136,7 @@ void IniDocument::setValue(QByteArrayView section, QByteArrayView key, QByteArra
             inSection = sameName(parsed.name, section);
             if (inSection)
                 insertAfter = i;
-        } else if (inSection && !trimmed(m_lines[i].text).isEmpty()) {
+        } else if (inSection && parsed.kind == Kind::Entry) {
             insertAfter = i;
         }
     }

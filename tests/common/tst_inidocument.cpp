@@ -106,6 +106,9 @@ void TestIniDocument::setValueChangesOnlyItsLine_data()
     QTest::newRow("a missing key goes after the last line of the last section of that name")
         << QByteArray("[A]\nj=1\n\n[B]\nj=2\n[a]\nj=3\n\n[C]\n")
         << QByteArray("[A]\nj=1\n\n[B]\nj=2\n[a]\nj=3\nk=new\n\n[C]\n");
+    QTest::newRow("a missing key goes before the comment heading the next section")
+        << QByteArray("[A]\nj=1\n; j: the first\n\n; section B\n[B]\n")
+        << QByteArray("[A]\nj=1\nk=new\n; j: the first\n\n; section B\n[B]\n");
     QTest::newRow("a missing section goes to the end, in the file's line ends")
         << QByteArray("[B]\r\nj=1") << QByteArray("[B]\r\nj=1\r\n[A]\r\nk=new\r\n");
     QTest::newRow("under an unclosed header of that name")

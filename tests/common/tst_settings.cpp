@@ -110,13 +110,13 @@ void TestSettings::changedValueKeepsTheRestOfTheFile_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("no file yet") << QByteArray() << QByteArray("\n[Viewer]\nTrueSkyPositions=1\n");
+    QTest::newRow("no file yet") << QByteArray() << QByteArray("[Viewer]\nTrueSkyPositions=1\n");
     QTest::newRow("no such section")
         << QByteArray("; mine\n[Hosts]\nSkyView=example.org\n")
-        << QByteArray("; mine\n[Hosts]\nSkyView=example.org\n\n[Viewer]\nTrueSkyPositions=1\n");
-    QTest::newRow("the key's line replaced, its neighbours kept")
+        << QByteArray("; mine\n[Hosts]\nSkyView=example.org\n[Viewer]\nTrueSkyPositions=1\n");
+    QTest::newRow("the value replaced, the key as the user spelt it, its neighbours kept")
         << QByteArray("[Viewer]\n; the read-out\ntrueskypositions = 0\nOther=x\n[Cache]\nSizeLimitMB=9\n")
-        << QByteArray("[Viewer]\n; the read-out\nTrueSkyPositions=1\nOther=x\n[Cache]\nSizeLimitMB=9\n");
+        << QByteArray("[Viewer]\n; the read-out\ntrueskypositions =1\nOther=x\n[Cache]\nSizeLimitMB=9\n");
     QTest::newRow("added at the end of its section, before the comment of the next")
         << QByteArray("[viewer]\nOther=x\n\n; cache\n[Cache]\nSizeLimitMB=9\n")
         << QByteArray("[viewer]\nOther=x\nTrueSkyPositions=1\n\n; cache\n[Cache]\nSizeLimitMB=9\n");

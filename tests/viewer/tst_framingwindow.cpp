@@ -467,7 +467,7 @@ void TestFramingWindow::trueSkyPositionsRemembered()
     w.TrueSky1->trigger();
     QFile file(ini);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("; mine\n[Hosts]\nSkyView=example.org\n\n[Viewer]\nTrueSkyPositions=1\n"));
+    QCOMPARE(file.readAll(), QByteArray("; mine\n[Hosts]\nSkyView=example.org\n[Viewer]\nTrueSkyPositions=1\n"));
     QCOMPARE(settings().trueSkyPositions, QStringLiteral("1"));
 
     // On: the picture's projection, at the pixel under the pointer.
