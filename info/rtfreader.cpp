@@ -1,10 +1,9 @@
 #include "rtfreader.h"
 
+#include "rtfstyle.h"
 #include "rtfvocabulary.h"
 #include "windows1252.h"
 
-#include <QColor>
-#include <QMap>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,52 +18,16 @@ namespace {
 // Where the text of a group goes.
 enum class Destination { Text, FontTable, ColorTable, FieldInstruction, Skip };
 
-// What the layout is handed is held to what a page can hold, so that no
-// file, however its numbers are made, can ask for margins, indents, tabs or
-// glyphs that take the layout millions of pixels (a paragraph spaced by
-// \sa100000000 would never finish laying out). A page is a US Letter sheet.
-constexpr int PageWidthTwips = 12240;  // 8.5 inches
-constexpr int PageHeightTwips = 15840; // 11 inches
-constexpr int MaxIndentTwips = PageWidthTwips / 4; // lines keep room for text
-constexpr int MinTabTwips = 15;        // one pixel
-constexpr int MaxFontHalfPoints = 2 * 792; // a glyph as high as the page
+using rtfstyle::CharStyle;
+using rtfstyle::ParagraphStyle;
+
+// What the parser itself holds is bounded as well (the formats' bounds are
+// in rtfstyle.h).
 constexpr int MaxUnicodeSkip = 8;      // fallback bytes after each \uN
 constexpr int MaxFontNameLength = 255;
-// Qt's layout stops making progress once a text grows some eight million
-// pixels tall, so the height that spacing and large type may add over the
-// whole text is bounded too: past this many pixels, paragraphs get no more
-// spacing and type larger than FreeFontHalfPoints is set at that size.
-constexpr double TallBudgetPixels = 2'000'000;
-constexpr int FreeFontHalfPoints = 48; // 24 points
 // Groups nested deeper than this (no real text comes near) are skipped
 // whole, so a file of nothing but '{' costs no memory.
 constexpr int MaxGroupDepth = 1000;
-
-// Character properties: what one run of inserted text shares.
-struct CharStyle
-{
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    int fontSize = 0;  // half-points; 0: the view's own size
-    int colour = 0;    // index into the colour table; 0: the view's own colour
-    int font = -1;     // index into the font table; -1: the view's own font
-    int link = -1;     // the HYPERLINK field whose result this is, -1: none
-
-    bool operator==(const CharStyle &) const = default;
-};
-
-// Paragraph properties (\pard resets them), in twips, already clamped.
-struct ParagraphStyle
-{
-    Qt::Alignment alignment = Qt::AlignLeft;
-    int leftIndent = 0;
-    int rightIndent = 0;
-    int firstIndent = 0;
-    int spaceBefore = 0;
-    int spaceAfter = 0;
-};
 
 // Everything that RTF saves at '{' and restores at '}'.
 struct GroupState
@@ -85,12 +48,6 @@ struct Field
     bool resultBegun = false;
 };
 
-// Twips to pixels at the usual 96 dots per inch.
-qreal twipsToPixels(int twips) { return twips / 15.0; }
-
-// The height of a line of type of that size, with some leading.
-double lineHeightPixels(int halfPoints) { return halfPoints / 2.0 * 96.0 / 72.0 * 1.25; }
-
 class RtfParser
 {
 public:
@@ -105,7 +62,6 @@ private:
     void readControl();
     void readControlWord();
     void controlWord(const QByteArray &word, bool hasParam, int param);
-    void paragraphWord(const QByteArray &word, int param);
     void emitChar(QChar c);
     void flush();
     void endParagraph();
@@ -114,7 +70,6 @@ private:
     void storeFont();
     void storeColour();
     QTextCharFormat charFormat(const CharStyle &style) const;
-    QTextBlockFormat blockFormat() const;
 
     QByteArrayView m_data;
     qsizetype m_pos = 0;
@@ -133,16 +88,15 @@ private:
     QString m_text;
     CharStyle m_textStyle;
 
-    QMap<int, QString> m_fonts;
+    rtfstyle::StyleTables m_tables;
     int m_tableFont = -1;
     QString m_fontName;
     int m_defaultFont = -1;
-    std::vector<QColor> m_colours; // invalid: the "auto" entry
     int m_red = -1, m_green = -1, m_blue = -1;
     std::vector<Field> m_fields;
     int m_defaultTabTwips = 720; // RTF's default tab stops: every half inch
     bool m_defaultTabApplied = false;
-    double m_tallBudget = TallBudgetPixels; // see TallBudgetPixels
+    rtfstyle::TallBudget m_tallBudget;
 };
 
 void RtfParser::run()
@@ -184,7 +138,7 @@ void RtfParser::run()
         }
     }
     flush();
-    m_cursor.setBlockFormat(blockFormat());
+    m_cursor.setBlockFormat(rtfstyle::blockFormat(m_state.paragraph));
     applyDefaultTab();
     m_cursor.endEditBlock();
     m_document.setUndoRedoEnabled(undo);
@@ -200,7 +154,7 @@ void RtfParser::applyDefaultTab()
         return;
     m_defaultTabApplied = true;
     QTextOption option = m_document.defaultTextOption();
-    option.setTabStopDistance(twipsToPixels(m_defaultTabTwips));
+    option.setTabStopDistance(rtfstyle::twipsToPixels(m_defaultTabTwips));
     m_document.setDefaultTextOption(option);
 }
 
@@ -332,8 +286,6 @@ void RtfParser::controlWord(const QByteArray &word, bool hasParam, int param)
         s.destination = Destination::Skip;
         return;
     }
-    const bool on = !hasParam || param != 0;
-
     if (s.destination == Destination::FontTable) {
         if (word == "f") {
             storeFont();
@@ -358,7 +310,7 @@ void RtfParser::controlWord(const QByteArray &word, bool hasParam, int param)
         m_fontName.clear();
     } else if (word == "colortbl") {
         s.destination = Destination::ColorTable;
-        m_colours.clear();
+        m_tables.colours.clear();
         m_red = m_green = m_blue = -1;
     } else if (word == "field") {
         s.field = static_cast<int>(m_fields.size());
@@ -369,7 +321,7 @@ void RtfParser::controlWord(const QByteArray &word, bool hasParam, int param)
         s.destination = Destination::Text;
         beginFieldResult();
     } else if (word == "deftab") {
-        m_defaultTabTwips = std::clamp(param, MinTabTwips, PageWidthTwips);
+        m_defaultTabTwips = std::clamp(param, rtfstyle::MinTabTwips, rtfstyle::PageWidthTwips);
     } else if (word == "deff") {
         m_defaultFont = param;
         chars.font = param;
@@ -384,57 +336,8 @@ void RtfParser::controlWord(const QByteArray &word, bool hasParam, int param)
         m_fallbackLeft = s.unicodeSkip;
     } else if (word == "uc") {
         s.unicodeSkip = std::clamp(param, 0, MaxUnicodeSkip);
-    } else if (word == "b") {
-        chars.bold = on;
-    } else if (word == "i") {
-        chars.italic = on;
-    } else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" || word == "uldash") {
-        chars.underline = on;
-    } else if (word == "ulnone") {
-        chars.underline = false;
-    } else if (word == "strike") {
-        chars.strike = on;
-    } else if (word == "fs") {
-        chars.fontSize = param <= 0 ? 0 : std::min(param, MaxFontHalfPoints);
-    } else if (word == "cf") {
-        chars.colour = std::max(0, param);
-    } else if (word == "f") {
-        chars.font = param;
-    } else if (word == "plain") {
-        chars = CharStyle{.link = chars.link};
-        chars.font = m_defaultFont;
-    } else {
-        paragraphWord(word, param);
-    }
-}
-
-void RtfParser::paragraphWord(const QByteArray &word, int param)
-{
-    ParagraphStyle &p = m_state.paragraph;
-    // Indents up to a quarter of the page each (negative indents would put
-    // text outside the view), and spacing up to a page.
-    const int indent = std::clamp(param, 0, MaxIndentTwips);
-    const int spacing = std::clamp(param, 0, PageHeightTwips);
-    if (word == "pard") {
-        p = ParagraphStyle{};
-    } else if (word == "ql") {
-        p.alignment = Qt::AlignLeft;
-    } else if (word == "qc") {
-        p.alignment = Qt::AlignHCenter;
-    } else if (word == "qr") {
-        p.alignment = Qt::AlignRight;
-    } else if (word == "qj") {
-        p.alignment = Qt::AlignJustify;
-    } else if (word == "li") {
-        p.leftIndent = indent;
-    } else if (word == "ri") {
-        p.rightIndent = indent;
-    } else if (word == "fi") {
-        p.firstIndent = std::clamp(param, -MaxIndentTwips, MaxIndentTwips);
-    } else if (word == "sb") {
-        p.spaceBefore = spacing;
-    } else if (word == "sa") {
-        p.spaceAfter = spacing;
+    } else if (!rtfstyle::applyCharacterWord(chars, word, hasParam, param, m_defaultFont)) {
+        rtfstyle::applyParagraphWord(s.paragraph, word, param);
     }
 }
 
@@ -495,64 +398,22 @@ void RtfParser::storeFont()
 {
     const QString name = m_fontName.trimmed();
     if (m_tableFont >= 0 && !name.isEmpty())
-        m_fonts.insert(m_tableFont, name);
+        m_tables.fonts.insert(m_tableFont, name);
     m_fontName.clear();
 }
 
 void RtfParser::storeColour()
 {
     if (m_red < 0 && m_green < 0 && m_blue < 0)
-        m_colours.emplace_back(); // "auto": the view's own colour
+        m_tables.colours.emplace_back(); // "auto": the view's own colour
     else
-        m_colours.emplace_back(std::clamp(m_red, 0, 255), std::clamp(m_green, 0, 255), std::clamp(m_blue, 0, 255));
+        m_tables.colours.emplace_back(std::clamp(m_red, 0, 255), std::clamp(m_green, 0, 255), std::clamp(m_blue, 0, 255));
     m_red = m_green = m_blue = -1;
 }
 
 QTextCharFormat RtfParser::charFormat(const CharStyle &style) const
 {
-    QTextCharFormat format;
-    if (style.bold)
-        format.setFontWeight(QFont::Bold);
-    if (style.italic)
-        format.setFontItalic(true);
-    if (style.underline)
-        format.setFontUnderline(true);
-    if (style.strike)
-        format.setFontStrikeOut(true);
-    if (style.fontSize > 0)
-        format.setFontPointSize(style.fontSize / 2.0);
-    if (style.colour > 0 && style.colour < static_cast<int>(m_colours.size()) && m_colours[style.colour].isValid())
-        format.setForeground(m_colours[style.colour]);
-    if (const auto font = m_fonts.constFind(style.font); font != m_fonts.constEnd())
-        format.setFontFamilies(QStringList{*font});
-    if (style.link >= 0) {
-        format.setAnchor(true);
-        format.setAnchorHref(m_fields[style.link].target);
-        format.setFontUnderline(true);
-    }
-    return format;
-}
-
-QTextBlockFormat RtfParser::blockFormat() const
-{
-    const ParagraphStyle &p = m_state.paragraph;
-    QTextBlockFormat format;
-    format.setAlignment(p.alignment);
-    if (p.leftIndent)
-        format.setLeftMargin(twipsToPixels(p.leftIndent));
-    if (p.rightIndent)
-        format.setRightMargin(twipsToPixels(p.rightIndent));
-    if (p.firstIndent)
-        format.setTextIndent(twipsToPixels(p.firstIndent));
-    // A hanging indent: the first tab goes to the edge of the lines below
-    // (the layout counts tab positions from the start of the first line).
-    if (p.firstIndent < 0 && p.leftIndent > 0)
-        format.setTabPositions({QTextOption::Tab(twipsToPixels(-p.firstIndent), QTextOption::LeftTab)});
-    if (p.spaceBefore)
-        format.setTopMargin(twipsToPixels(p.spaceBefore));
-    if (p.spaceAfter)
-        format.setBottomMargin(twipsToPixels(p.spaceAfter));
-    return format;
+    return rtfstyle::charFormat(style, m_tables, style.link >= 0 ? m_fields[style.link].target : QString());
 }
 
 void RtfParser::flush()
@@ -560,16 +421,7 @@ void RtfParser::flush()
     if (m_text.isEmpty())
         return;
     applyDefaultTab();
-    CharStyle style = m_textStyle;
-    if (style.fontSize > FreeFontHalfPoints) {
-        // Each character may end up on a line of its own.
-        const double tall = m_text.size() * lineHeightPixels(style.fontSize);
-        if (tall <= m_tallBudget)
-            m_tallBudget -= tall;
-        else
-            style.fontSize = FreeFontHalfPoints;
-    }
-    m_cursor.insertText(m_text, charFormat(style));
+    m_cursor.insertText(m_text, charFormat(m_tallBudget.fitRun(m_textStyle, m_text.size())));
     m_text.clear();
 }
 
@@ -577,14 +429,8 @@ void RtfParser::endParagraph()
 {
     flush();
     applyDefaultTab();
-    QTextBlockFormat format = blockFormat();
-    const double spacing = format.topMargin() + format.bottomMargin();
-    if (spacing <= m_tallBudget) {
-        m_tallBudget -= spacing;
-    } else {
-        format.setTopMargin(0);
-        format.setBottomMargin(0);
-    }
+    QTextBlockFormat format = rtfstyle::blockFormat(m_state.paragraph);
+    m_tallBudget.fitSpacing(format);
     m_cursor.setBlockFormat(format);
     m_cursor.insertBlock(format, charFormat(m_state.chars));
 }
