@@ -59,9 +59,6 @@ TKorvaneUpdate::TKorvaneUpdate(QWidget *parent)
     applyInfoWindowLook(*this, "Update & What's New", 769, 516);
     setStyleSheet(CarbonStyle);
 
-    QFont lineFont = font();
-    lineFont.setPixelSize(15);
-
     Label1 = new QLabel("You are Running", this);
     Label1->setObjectName("Label1");
     Label1->setGeometry(16, 18, 180, 22);
@@ -76,10 +73,7 @@ TKorvaneUpdate::TKorvaneUpdate(QWidget *parent)
     Edit2->setObjectName("Edit2");
     Edit2->setGeometry(200, 56, 420, 22);
 
-    for (QLabel *label : {Label1, Label2})
-        label->setFont(lineFont);
     for (QLineEdit *edit : {Edit1, Edit2}) {
-        edit->setFont(lineFont);
         edit->setReadOnly(true);
         edit->setFrame(false);
         edit->setAlignment(Qt::AlignCenter);
@@ -106,6 +100,21 @@ TKorvaneUpdate::TKorvaneUpdate(QWidget *parent)
     // Read now (a missing file is reported at start), laid out when the
     // window is first shown.
     guarded([this] { RichEdit1->loadFileWhenShown("korvaneu.rtk"); });
+}
+
+bool TKorvaneUpdate::event(QEvent *event)
+{
+    // The window itself is styled first, then its controls: given here,
+    // their font is in place before they are styled, as it would be if it
+    // were given when they are made. Given then, it loaded a font at every
+    // start for a window most sessions never open.
+    if (event->type() == QEvent::Polish) {
+        QFont lineFont = font();
+        lineFont.setPixelSize(15);
+        for (QWidget *line : std::initializer_list<QWidget *>{Label1, Label2, Edit1, Edit2})
+            line->setFont(lineFont);
+    }
+    return QDialog::event(event);
 }
 
 void TKorvaneUpdate::showEvent(QShowEvent *event)

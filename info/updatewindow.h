@@ -53,4 +53,7 @@ protected:
     // Each opening runs the check once, after the window has appeared.
     // Focus coming back from the window's own message boxes is no opening.
     void showEvent(QShowEvent *event) override;
+    // The version lines take their 15-pixel font when the window is first
+    // styled, just before it first shows.
+    bool event(QEvent *event) override;
 };

@@ -1,16 +1,35 @@
 #include "fitsfile.h"
 
+#include "fitslibrary.h"
 #include "korvaneerror.h"
 #include "picturelimits.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <fitsio.h>
-
 #include <array>
 #include <cmath>
 #include <limits>
+
+namespace {
+
+[[noreturn]] void fail(const QString &reason)
+{
+    throw KorvaneError(reason);
+}
+
+// cfitsio, loaded by the first file opened; where it cannot be, opening
+// fails with the reason.
+const FitsLibrary &cfitsio()
+{
+    QString problem;
+    const FitsLibrary *library = fitsLibrary(problem);
+    if (!library)
+        fail(QStringLiteral("the FITS library cannot be loaded (%1)").arg(problem));
+    return *library;
+}
+
+} // namespace
 
 struct FitsImageFile::Handle
 {
@@ -24,7 +43,7 @@ struct FitsImageFile::Handle
     {
         if (file) {
             int status = 0;
-            fits_close_file(file, &status);
+            cfitsio().close_file(file, &status);
         }
     }
 };
@@ -35,7 +54,7 @@ namespace {
 // cleared so that the next file starts with none.
 QString fitsReason(int status)
 {
-    fits_clear_errmsg();
+    cfitsio().clear_errmsg();
     switch (status) {
     case FILE_NOT_OPENED:
         return QStringLiteral("the file cannot be opened");
@@ -59,13 +78,8 @@ QString fitsReason(int status)
         break;
     }
     char text[FLEN_STATUS] = {};
-    fits_get_errstatus(status, text);
+    cfitsio().get_errstatus(status, text);
     return QStringLiteral("the FITS library reports \"%1\" (%2)").arg(QString::fromLatin1(text).trimmed()).arg(status);
-}
-
-[[noreturn]] void fail(const QString &reason)
-{
-    throw KorvaneError(reason);
 }
 
 void check(int status)
@@ -99,7 +113,7 @@ FitsImageFile FitsImageFile::openFile(const QString &path)
         fail(QStringLiteral("the file is empty"));
     auto handle = std::make_unique<Handle>();
     int status = 0;
-    fits_open_diskfile(&handle->file, QFile::encodeName(path).constData(), READONLY, &status);
+    cfitsio().open_diskfile(&handle->file, QFile::encodeName(path).constData(), READONLY, &status);
     if (status != 0) {
         handle->file = nullptr;
         check(status);
@@ -122,7 +136,7 @@ FitsImageFile FitsImageFile::openMemory(const QByteArray &bytes)
     handle->memoryPointer = const_cast<char *>(handle->memory.constData());
     handle->memorySize = size_t(handle->memory.size());
     int status = 0;
-    fits_open_memfile(&handle->file, "memory", READONLY, &handle->memoryPointer, &handle->memorySize, 0, nullptr,
+    cfitsio().open_memfile(&handle->file, "memory", READONLY, &handle->memoryPointer, &handle->memorySize, 0, nullptr,
                       &status);
     if (status != 0) {
         handle->file = nullptr;
@@ -145,23 +159,23 @@ void FitsImageFile::selectImage(qint64 fileSize)
     // The primary HDU when it has at least two axes, else the first image
     // extension that has (an empty primary before the picture is common).
     int naxis = 0;
-    fits_get_img_dim(file, &naxis, &status);
+    cfitsio().get_img_dim(file, &naxis, &status);
     check(status);
     if (naxis < 2) {
         int hduType = 0;
         bool found = false;
         for (int hdu = 2; hdu <= picturelimits::MaxHdus && !found; ++hdu) {
-            if (fits_movabs_hdu(file, hdu, &hduType, &status) != 0) {
+            if (cfitsio().movabs_hdu(file, hdu, &hduType, &status) != 0) {
                 if (status == END_OF_FILE) {
                     status = 0;
-                    fits_clear_errmsg();
+                    cfitsio().clear_errmsg();
                     break;
                 }
                 check(status);
             }
             if (hduType != IMAGE_HDU)
                 continue;
-            fits_get_img_dim(file, &naxis, &status);
+            cfitsio().get_img_dim(file, &naxis, &status);
             check(status);
             found = naxis >= 2;
         }
@@ -172,7 +186,7 @@ void FitsImageFile::selectImage(qint64 fileSize)
     // NAXIS may be up to 999; every axis past the third must be 1.
     std::array<LONGLONG, 999> axes{};
     int bitpix = 0;
-    fits_get_img_paramll(file, int(axes.size()), &bitpix, &naxis, axes.data(), &status);
+    cfitsio().get_img_paramll(file, int(axes.size()), &bitpix, &naxis, axes.data(), &status);
     check(status);
     if (naxis > int(axes.size()))
         fail(QStringLiteral("the header's NAXIS values are not valid"));
@@ -199,7 +213,7 @@ void FitsImageFile::selectImage(qint64 fileSize)
                  .arg(picturelimits::MaxSide));
     }
 
-    int compressed = fits_is_compressed_image(file, &status);
+    int compressed = cfitsio().is_compressed_image(file, &status);
     check(status);
     if (compressed) {
         const double tileWidth = numberKeyword("ZTILE1").value_or(double(width));
@@ -212,7 +226,7 @@ void FitsImageFile::selectImage(qint64 fileSize)
         // The pixels must all be there: cfitsio would find out only while
         // reading, after the display picture is allocated.
         LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
-        fits_get_hduaddrll(file, &headStart, &dataStart, &dataEnd, &status);
+        cfitsio().get_hduaddrll(file, &headStart, &dataStart, &dataEnd, &status);
         check(status);
         const qint64 dataBytes = width * height * planes * (std::abs(bitpix) / 8);
         if (dataStart + dataBytes > fileSize) {
@@ -243,18 +257,18 @@ QByteArray FitsImageFile::headerCards() const
     char *header = nullptr;
     int cards = 0;
     if (m_geometry.compressed)
-        fits_convert_hdr2str(file, 1, nullptr, 0, &header, &cards, &status);
+        cfitsio().convert_hdr2str(file, 1, nullptr, 0, &header, &cards, &status);
     else
-        fits_hdr2str(file, 1, nullptr, 0, &header, &cards, &status);
+        cfitsio().hdr2str(file, 1, nullptr, 0, &header, &cards, &status);
     // cfitsio calls do nothing once the status shows an error, freeing too.
     int freeStatus = 0;
     if (status != 0) {
         if (header)
-            fits_free_memory(header, &freeStatus);
+            cfitsio().free_memory(header, &freeStatus);
         check(status);
     }
     QByteArray text(header, qsizetype(cards) * 80);
-    fits_free_memory(header, &freeStatus);
+    cfitsio().free_memory(header, &freeStatus);
     return text;
 }
 
@@ -262,9 +276,9 @@ std::optional<QString> FitsImageFile::textKeyword(const char *name) const
 {
     char value[FLEN_VALUE] = {};
     int status = 0;
-    fits_read_key(m_handle->file, TSTRING, name, value, nullptr, &status);
+    cfitsio().read_key(m_handle->file, TSTRING, name, value, nullptr, &status);
     if (status != 0) {
-        fits_clear_errmsg();
+        cfitsio().clear_errmsg();
         return std::nullopt;
     }
     return QString::fromLatin1(value);
@@ -274,9 +288,9 @@ std::optional<double> FitsImageFile::numberKeyword(const char *name) const
 {
     double value = 0;
     int status = 0;
-    fits_read_key(m_handle->file, TDOUBLE, name, &value, nullptr, &status);
+    cfitsio().read_key(m_handle->file, TDOUBLE, name, &value, nullptr, &status);
     if (status != 0 || !std::isfinite(value)) {
-        fits_clear_errmsg();
+        cfitsio().clear_errmsg();
         return std::nullopt;
     }
     return value;
@@ -296,10 +310,10 @@ void FitsImageFile::readStoredRows(int plane, qint64 firstRow, qint64 rows, qint
     first[2] = plane;
     int anyBlank = 0;
     int status = 0;
-    fits_set_bscale(m_handle->file, 1.0, 0.0, &status);
-    fits_read_pixll(m_handle->file, TSHORT, first.data(), rows * m_geometry.width, nullptr, into, &anyBlank, &status);
+    cfitsio().set_bscale(m_handle->file, 1.0, 0.0, &status);
+    cfitsio().read_pixll(m_handle->file, TSHORT, first.data(), rows * m_geometry.width, nullptr, into, &anyBlank, &status);
     int restoreStatus = 0;
-    fits_set_bscale(m_handle->file, m_scaling.scale, m_scaling.zero, &restoreStatus);
+    cfitsio().set_bscale(m_handle->file, m_scaling.scale, m_scaling.zero, &restoreStatus);
     check(status);
     check(restoreStatus);
 }
@@ -314,12 +328,12 @@ void FitsImageFile::readRows(int plane, qint64 firstRow, qint64 rows, float *int
     float blank = std::numeric_limits<float>::quiet_NaN();
     int anyBlank = 0;
     int status = 0;
-    fits_read_pixll(m_handle->file, TFLOAT, first.data(), rows * m_geometry.width, &blank, into, &anyBlank, &status);
+    cfitsio().read_pixll(m_handle->file, TFLOAT, first.data(), rows * m_geometry.width, &blank, into, &anyBlank, &status);
     // Values beyond a float's range arrive as infinities, which the display
     // shows as black or white.
     if (status == NUM_OVERFLOW) {
         status = 0;
-        fits_clear_errmsg();
+        cfitsio().clear_errmsg();
     }
     check(status);
 }

@@ -1,0 +1,67 @@
+#include "fitslibrary.h"
+
+#include <QLibrary>
+
+#include <mutex>
+#include <type_traits>
+
+namespace {
+
+struct Loaded
+{
+    FitsLibrary api{};
+    bool ok = false;
+    QString problem;
+};
+
+Loaded load()
+{
+    Loaded loaded;
+    // The soname the build found (KORVANE_CFITSIO_SONAME, from the build
+    // files): cfitsio's changes with its interface.
+    static QLibrary library(QStringLiteral(KORVANE_CFITSIO_SONAME));
+    if (!library.load()) {
+        loaded.problem = library.errorString();
+        return loaded;
+    }
+    QString missing;
+    const auto resolve = [&missing](auto &slot, const char *name) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library.resolve(name));
+        if (!slot && missing.isEmpty())
+            missing = QString::fromLatin1(name);
+    };
+    FitsLibrary &api = loaded.api;
+    resolve(api.open_diskfile, "ffdkopn");
+    resolve(api.open_memfile, "ffomem");
+    resolve(api.close_file, "ffclos");
+    resolve(api.get_errstatus, "ffgerr");
+    resolve(api.clear_errmsg, "ffcmsg");
+    resolve(api.get_img_dim, "ffgidm");
+    resolve(api.movabs_hdu, "ffmahd");
+    resolve(api.get_img_paramll, "ffgiprll");
+    resolve(api.is_compressed_image, "fits_is_compressed_image");
+    resolve(api.get_hduaddrll, "ffghadll");
+    resolve(api.hdr2str, "ffhdr2str");
+    resolve(api.convert_hdr2str, "ffcnvthdr2str");
+    resolve(api.free_memory, "fffree");
+    resolve(api.read_key, "ffgky");
+    resolve(api.set_bscale, "ffpscl");
+    resolve(api.read_pixll, "ffgpxvll");
+    if (!missing.isEmpty()) {
+        loaded.problem = library.fileName() + QStringLiteral(" has no ") + missing;
+        return loaded;
+    }
+    loaded.ok = true;
+    return loaded;
+}
+
+} // namespace
+
+const FitsLibrary *fitsLibrary(QString &problem)
+{
+    static std::once_flag once;
+    static Loaded loaded;
+    std::call_once(once, [] { loaded = load(); });
+    problem = loaded.problem;
+    return loaded.ok ? &loaded.api : nullptr;
+}
