@@ -1,33 +1,18 @@
 #include "curllibrary.h"
 
-#include <QLibrary>
-
-#include <mutex>
-#include <type_traits>
+#include "runtimelibrary.h"
 
 namespace {
 
-struct Loaded
+RuntimeLibrary<CurlLibrary> load()
 {
-    CurlLibrary api{};
-    bool ok = false;
-    QString problem;
-};
-
-Loaded load()
-{
-    Loaded loaded;
+    RuntimeLibrary<CurlLibrary> loaded;
     static QLibrary library(QStringLiteral("curl"), 4); // libcurl.so.4
     if (!library.load()) {
         loaded.problem = library.errorString();
         return loaded;
     }
-    QString missing;
-    const auto resolve = [&missing](auto &slot, const char *name) {
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library.resolve(name));
-        if (!slot && missing.isEmpty())
-            missing = QString::fromLatin1(name);
-    };
+    FunctionResolver resolve(library);
     CurlLibrary &api = loaded.api;
     decltype(&::curl_global_init) globalInit = nullptr;
     resolve(globalInit, "curl_global_init");
@@ -43,10 +28,9 @@ Loaded load()
     resolve(api.multi_socket_action, "curl_multi_socket_action");
     resolve(api.multi_info_read, "curl_multi_info_read");
     resolve(api.multi_cleanup, "curl_multi_cleanup");
-    if (!missing.isEmpty()) {
-        loaded.problem = library.fileName() + QStringLiteral(" has no ") + missing;
+    loaded.problem = resolve.problem();
+    if (!loaded.problem.isEmpty())
         return loaded;
-    }
     if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         loaded.problem = QStringLiteral("libcurl could not be initialised");
         return loaded;
@@ -59,9 +43,5 @@ Loaded load()
 
 const CurlLibrary *curlLibrary(QString &problem)
 {
-    static std::once_flag once;
-    static Loaded loaded;
-    std::call_once(once, [] { loaded = load(); });
-    problem = loaded.problem;
-    return loaded.ok ? &loaded.api : nullptr;
+    return loadedOnce(&load, problem);
 }

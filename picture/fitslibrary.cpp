@@ -1,22 +1,12 @@
 #include "fitslibrary.h"
 
-#include <QLibrary>
-
-#include <mutex>
-#include <type_traits>
+#include "runtimelibrary.h"
 
 namespace {
 
-struct Loaded
+RuntimeLibrary<FitsLibrary> load()
 {
-    FitsLibrary api{};
-    bool ok = false;
-    QString problem;
-};
-
-Loaded load()
-{
-    Loaded loaded;
+    RuntimeLibrary<FitsLibrary> loaded;
     // The soname the build found (KORVANE_CFITSIO_SONAME, from the build
     // files): cfitsio's changes with its interface.
     static QLibrary library(QStringLiteral(KORVANE_CFITSIO_SONAME));
@@ -24,12 +14,7 @@ Loaded load()
         loaded.problem = library.errorString();
         return loaded;
     }
-    QString missing;
-    const auto resolve = [&missing](auto &slot, const char *name) {
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library.resolve(name));
-        if (!slot && missing.isEmpty())
-            missing = QString::fromLatin1(name);
-    };
+    FunctionResolver resolve(library);
     FitsLibrary &api = loaded.api;
     resolve(api.open_diskfile, "ffdkopn");
     resolve(api.open_memfile, "ffomem");
@@ -47,11 +32,8 @@ Loaded load()
     resolve(api.read_key, "ffgky");
     resolve(api.set_bscale, "ffpscl");
     resolve(api.read_pixll, "ffgpxvll");
-    if (!missing.isEmpty()) {
-        loaded.problem = library.fileName() + QStringLiteral(" has no ") + missing;
-        return loaded;
-    }
-    loaded.ok = true;
+    loaded.problem = resolve.problem();
+    loaded.ok = loaded.problem.isEmpty();
     return loaded;
 }
 
@@ -59,9 +41,5 @@ Loaded load()
 
 const FitsLibrary *fitsLibrary(QString &problem)
 {
-    static std::once_flag once;
-    static Loaded loaded;
-    std::call_once(once, [] { loaded = load(); });
-    problem = loaded.problem;
-    return loaded.ok ? &loaded.api : nullptr;
+    return loadedOnce(&load, problem);
 }
