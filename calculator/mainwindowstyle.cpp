@@ -8,12 +8,6 @@ namespace mainwindowstyle {
 
 QString mainWindowStyleSheet()
 {
-    // Where Segoe UI is missing, faces of close widths keep the captions
-    // inside their controls. Liberation Sans and Nimbus Sans share their
-    // widths; the first, a TrueType face, is the quicker to draw.
-    static const QString family = fontFamilyDeclaration(
-        {QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-         QStringLiteral("Arial")});
     return QStringLiteral(R"(
 QWidget { %1 font-size: 12px; color: yellow; background-color: navy; }
 QMenuBar, QMenu { background-color: #3e4852; color: #f0f0f0; }
@@ -36,7 +30,7 @@ QTableView[korvaneStyle="Tablet Dark"] { color: #e0e0e0; gridline-color: #404040
     selection-background-color: #3060a0; selection-color: #ffffff; }
 QTableView QHeaderView::section { background-color: #808080; color: #000000; border: 1px solid #606060; }
 QTableCornerButton::section { background-color: #808080; }
-)").arg(family);
+)").arg(windowFontFamilyDeclaration());
 }
 
 void setTabletDark(QWidget *widget)

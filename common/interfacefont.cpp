@@ -26,3 +26,11 @@ QString fontFamilyDeclaration(const QStringList &families)
     const QString family = installedFontFamily(families);
     return family.isEmpty() ? QString() : QStringLiteral("font-family: \"%1\";").arg(family);
 }
+
+QString windowFontFamilyDeclaration()
+{
+    static const QString declaration = fontFamilyDeclaration(
+        {QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+         QStringLiteral("Arial")});
+    return declaration;
+}

@@ -15,3 +15,9 @@ QString installedFontFamily(const QStringList &families);
 // A style-sheet "font-family: ...;" declaration for the first installed of
 // `families`, or an empty text when none is installed.
 QString fontFamilyDeclaration(const QStringList &families);
+
+// The declaration both windows' style sheets use: Segoe UI, or where it is
+// missing a face of its widths, so that captions stay inside their controls.
+// Liberation Sans and Nimbus Sans share Arial's widths; the first, a
+// TrueType face, is the quicker to draw.
+QString windowFontFamilyDeclaration();

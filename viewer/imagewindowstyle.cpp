@@ -4,11 +4,6 @@
 
 QString imageWindowStyleSheet()
 {
-    // Segoe UI, or where it is missing a face of close widths, as in the main
-    // window: the window's captions are laid out for those widths.
-    static const QString family = fontFamilyDeclaration(
-        {QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-         QStringLiteral("Arial")});
     return QStringLiteral(R"(
 QWidget { %1 font-size: 12px; color: yellow; background-color: black; }
 QLabel, QCheckBox { background-color: transparent; color: yellow; }
@@ -34,5 +29,5 @@ QMenu { background-color: #303030; color: #f0f0f0; }
 QMenu::item:selected { background-color: #606060; }
 QMenu::item:disabled { color: #808080; }
 ImageBox { background-color: #202020; }
-)").arg(family);
+)").arg(windowFontFamilyDeclaration());
 }
