@@ -1,6 +1,7 @@
 #include "korvaneapplication.h"
 
 #include "dialogs.h"
+#include "extensionarrowstyle.h"
 #include "korvaneerror.h"
 
 #include <QWidget>
@@ -10,6 +11,8 @@
 KorvaneApplication::KorvaneApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Set before any control is made, so that every window is drawn by it.
+    setStyle(new ExtensionArrowStyle);
 }
 
 bool KorvaneApplication::notify(QObject *receiver, QEvent *event)
