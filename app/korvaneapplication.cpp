@@ -12,7 +12,8 @@ KorvaneApplication::KorvaneApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     // Set before any control is made, so that every window is drawn by it.
-    setStyle(new ExtensionArrowStyle);
+    if (ExtensionArrowStyle *arrowStyle = ExtensionArrowStyle::forApplicationStyle())
+        setStyle(arrowStyle);
 }
 
 bool KorvaneApplication::notify(QObject *receiver, QEvent *event)

@@ -26,9 +26,16 @@ QIcon iconFromPngs(std::initializer_list<const char *> names)
 
 } // namespace
 
-ExtensionArrowStyle::ExtensionArrowStyle()
-    : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+ExtensionArrowStyle::ExtensionArrowStyle(QStyle *base)
+    : QProxyStyle(base)
 {
+}
+
+ExtensionArrowStyle *ExtensionArrowStyle::forApplicationStyle()
+{
+    // The style the platform, "-style" or QT_STYLE_OVERRIDE chose.
+    QStyle *base = QStyleFactory::create(QApplication::style()->name());
+    return base ? new ExtensionArrowStyle(base) : nullptr;
 }
 
 QIcon ExtensionArrowStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,

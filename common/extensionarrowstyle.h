@@ -15,7 +15,12 @@ class ExtensionArrowStyle : public QProxyStyle
     Q_OBJECT
 
 public:
-    ExtensionArrowStyle();
+    // Takes `base`, the style it stands in for.
+    explicit ExtensionArrowStyle(QStyle *base);
+
+    // The application's current style wrapped, or none where that style
+    // cannot be made again by its name.
+    static ExtensionArrowStyle *forApplicationStyle();
 
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;

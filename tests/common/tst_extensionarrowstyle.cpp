@@ -36,7 +36,9 @@ void TestExtensionArrowStyle::menuBarLoadsNoImagePlugin()
     if (!QFile::exists(QStringLiteral("/proc/self/maps")))
         QSKIP("the loaded libraries cannot be listed here");
     QVERIFY(!imagePluginLoaded());
-    QApplication::setStyle(new ExtensionArrowStyle);
+    ExtensionArrowStyle *style = ExtensionArrowStyle::forApplicationStyle();
+    QVERIFY(style);
+    QApplication::setStyle(style);
     QMenuBar menuBar;
     menuBar.addMenu(QStringLiteral("File"));
     QVERIFY(!imagePluginLoaded());
@@ -56,8 +58,8 @@ void TestExtensionArrowStyle::arrowsAreTheDefaultStyles()
 {
     QFETCH(int, pixmap);
     QFETCH(Qt::LayoutDirection, direction);
-    ExtensionArrowStyle style;
-    const std::unique_ptr<QStyle> plain(QStyleFactory::create(style.baseStyle()->name()));
+    ExtensionArrowStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
     QStyleOption option;
     option.direction = direction;
     const auto standardPixmap = QStyle::StandardPixmap(pixmap);
