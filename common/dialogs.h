@@ -18,6 +18,10 @@ struct FileDialogOptions
     bool confirmOverwrite = false;
 };
 
+// A dialog on one kind of file: `typeFilter` ("PNG Pictures (*.png)"), then
+// "All Files (*)"; a name typed without extension gets `suffix`.
+FileDialogOptions fileTypeDialog(const QString &title, const QString &suffix, const QString &typeFilter);
+
 // A number typed into a small box, e.g. a picture's scale.
 struct NumberInputOptions
 {

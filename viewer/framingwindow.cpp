@@ -224,10 +224,8 @@ void FramingWindow::savePanelListCsv()
     guarded([this] {
         if (!m_list)
             return;
-        FileDialogOptions options;
-        options.title = QStringLiteral("Save CSV");
-        options.defaultSuffix = QStringLiteral("csv");
-        options.nameFilters = {QStringLiteral("CSV Files (*.csv)"), QStringLiteral("All Files (*)")};
+        FileDialogOptions options =
+            fileTypeDialog(QStringLiteral("Save CSV"), QStringLiteral("csv"), QStringLiteral("CSV Files (*.csv)"));
         options.confirmOverwrite = true;
         const std::optional<QString> path = dialogs().saveFile(options);
         if (!path)

@@ -356,11 +356,7 @@ void TForm2::applyFraming(const FramingPlan &plan)
 namespace {
 FileDialogOptions planDialog(const QString &title)
 {
-    FileDialogOptions options;
-    options.title = title;
-    options.defaultSuffix = QStringLiteral("kfp");
-    options.nameFilters = {QStringLiteral("Framing Plans (*.kfp)"), QStringLiteral("All Files (*)")};
-    return options;
+    return fileTypeDialog(title, QStringLiteral("kfp"), QStringLiteral("Framing Plans (*.kfp)"));
 }
 } // namespace
 
@@ -420,10 +416,8 @@ void TForm2::SaveFramedPicture1Click()
     guarded([this] {
         if (Image1->picture().isNull())
             return;
-        FileDialogOptions options;
-        options.title = QStringLiteral("Save Framed Picture");
-        options.defaultSuffix = QStringLiteral("png");
-        options.nameFilters = {QStringLiteral("PNG Pictures (*.png)"), QStringLiteral("All Files (*)")};
+        FileDialogOptions options = fileTypeDialog(QStringLiteral("Save Framed Picture"), QStringLiteral("png"),
+                                                   QStringLiteral("PNG Pictures (*.png)"));
         options.confirmOverwrite = true;
         const std::optional<QString> path = dialogs().saveFile(options);
         if (!path)
