@@ -4,6 +4,7 @@
 #include "settings.h"
 #include "skymap.h"
 #include "solarimage.h"
+#include "utctime.h"
 
 #include <QLocale>
 #include <QTest>
@@ -41,11 +42,6 @@ private slots:
 };
 
 namespace {
-
-QDateTime utc(int y, int m, int d, int h, int min, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min, s), QTimeZone::utc());
-}
 
 QList<bool> only(std::initializer_list<int> options)
 {

@@ -3,6 +3,7 @@
 // and each failure of the reply and of the picture.
 
 #include "sourcepagesfixture.h"
+#include "utctime.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -85,11 +86,6 @@ TForm2 &openAfterASurvey(SourcePagesFixture &f)
     if (!w.CurrentImage.HasSkyCoordinates)
         qFatal("the survey picture did not arrive");
     return w;
-}
-
-QDateTime utc(int year, int month, int day, int hour, int minute)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
 }
 
 const QString ExpectedObject = QStringLiteral("Moon 27.5 days (UTC 06 Jul 2024 05:00 UT)\r\nPhase 3.0%   -   Diam. 1862 ArcSec");

@@ -3,6 +3,7 @@
 
 #include "numberbox.h"
 #include "sourcepagesfixture.h"
+#include "utctime.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -51,11 +52,6 @@ QString checkStates(const QListWidget *list)
     for (int i = 0; i < list->count(); ++i)
         states += list->item(i)->checkState() == Qt::Checked ? u'x' : u'.';
     return states;
-}
-
-QDateTime utc(int year, int month, int day, int hour, int minute)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "numberbox.h"
 #include "sourcerequestsfixture.h"
+#include "utctime.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,15 +29,6 @@ private slots:
     void skyMapFailureChangesNothing();
     void skyMapReplyIsReadWhateverItsStatus();
 };
-
-namespace {
-
-QDateTime utc(int year, int month, int day, int hour, int minute)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Sun and planets
