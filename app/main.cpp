@@ -4,6 +4,7 @@
 #include "programsetup.h"
 #include "deferredsourcepages.h"
 #include "startupfiles.h"
+#include "startupheap.h"
 #include "mainwindow.h"
 #include "imagewindow.h"
 
@@ -17,6 +18,7 @@
 
 int main(int argc, char *argv[])
 {
+    startupheap::reserve(); // before anything allocates
     // 1. The application object; the main window owns the taskbar button.
     KorvaneApplication app(argc, argv);
     // Installed, the user's own data folder (seeded from share/korvane)
@@ -49,5 +51,6 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&form1, &TForm1::closed, &app, &QCoreApplication::quit);
     form1.show();
+    startupheap::settleAfterFirstPaint(&form1);
     return app.exec();
 }

@@ -6,12 +6,15 @@
 #include "korvaneapplication.h"
 #include "programsetup.h"
 #include "mainwindow.h"
+#include "startupheap.h"
 
 int main(int argc, char *argv[])
 {
+    startupheap::reserve();
     KorvaneApplication app(argc, argv);
     ProgramSetup setup;
     TForm1 form1(QCoreApplication::applicationDirPath());
     form1.show();
+    startupheap::settleAfterFirstPaint(&form1);
     return app.exec();
 }
