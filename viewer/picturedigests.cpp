@@ -54,7 +54,7 @@ PictureDigests PictureDigests::read(const QString &indexPath, qint64 readingFrom
     QFile file(indexPath);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxIndexBytes)
         return digests;
-    const QByteArray content = file.read(MaxIndexBytes + 1);
+    const QByteArray content = file.read(file.size() + 1); // by its size: reading by the cap reserves it
     if (content.size() > MaxIndexBytes || !content.endsWith('\n'))
         return digests;
 

@@ -135,8 +135,10 @@ StartupPlaceholder ImageWindowStartupFiles::readPlaceholder(const QString &folde
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxHeldPlaceholderBytes)
         return StartupPlaceholder::decoded(readPictureFile(path)); // and its errors, as ever
-    QByteArray bytes = file.read(MaxHeldPlaceholderBytes + 1);
-    if (bytes.size() > MaxHeldPlaceholderBytes)
+    // Read by its size (reading by the cap would reserve the whole cap); one
+    // that changed size meanwhile is read and decoded the usual way.
+    QByteArray bytes = file.read(file.size() + 1);
+    if (bytes.size() != file.size() || bytes.size() > MaxHeldPlaceholderBytes)
         return StartupPlaceholder::decoded(readPictureFile(path));
     const QString indexPath = QDir(folder).filePath(QLatin1String(PlaceholderIndexName));
     const QByteArray digest = md5Hex(bytes);
