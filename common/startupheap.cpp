@@ -73,6 +73,9 @@ bool reserve()
     return true;
 }
 
+// Setting either option, here or in reserve(), also stops glibc from raising
+// its threshold for blocks it maps on their own as the program frees large
+// ones: blocks from 128 KB up are then always mapped on their own.
 void settle()
 {
     mallopt(M_TOP_PAD, UsualTopPad);
