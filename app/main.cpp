@@ -51,6 +51,5 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&form1, &TForm1::closed, &app, &QCoreApplication::quit);
     form1.show();
-    startupheap::settleAfterFirstPaint(&form1);
     return app.exec();
 }

@@ -15,6 +15,5 @@ int main(int argc, char *argv[])
     ProgramSetup setup;
     TForm1 form1(QCoreApplication::applicationDirPath());
     form1.show();
-    startupheap::settleAfterFirstPaint(&form1);
     return app.exec();
 }

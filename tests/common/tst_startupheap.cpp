@@ -1,7 +1,6 @@
 #include "startupheap.h"
 
 #include <QFile>
-#include <QWidget>
 #include <QtTest>
 
 #include <cctype>
@@ -9,7 +8,6 @@
 #include <cstdlib>
 
 #include <malloc.h>
-
 #include <unistd.h>
 
 class TestStartupHeap : public QObject
@@ -18,10 +16,7 @@ class TestStartupHeap : public QObject
 
 private slots:
     void reserveGrowsTheHeapInHugePages();
-    void heapSettlesOnceTheWindowPaintedAndTheLoopWaits();
-
-private:
-    std::uintptr_t m_reservedEnd = 0;
+    void largeBlocksStillComeFromTheHeapOnceOneWasFreed();
 };
 
 namespace {
@@ -56,15 +51,6 @@ QByteArray mappingFlags(std::uintptr_t address)
     return {};
 }
 
-// Frees an allocation large enough that glibc then trims the heap's top,
-// and tells whether the heap now ends below `end`.
-bool largeFreeShrinksHeapBelow(std::uintptr_t end)
-{
-    void *volatile block = std::malloc(100 * 1024); // volatile: kept by the compiler
-    std::free(block);
-    return heapEnd() < end;
-}
-
 } // namespace
 
 void TestStartupHeap::reserveGrowsTheHeapInHugePages()
@@ -72,39 +58,31 @@ void TestStartupHeap::reserveGrowsTheHeapInHugePages()
     if (!startupheap::reservesHeap())
         QSKIP("this build's allocator keeps its heap its own way");
     QVERIFY(startupheap::reserve());
-    m_reservedEnd = heapEnd();
+    const std::uintptr_t reservedEnd = heapEnd();
     QVERIFY(mallinfo2().keepcost >= startupheap::ReserveBytes); // free at the heap's top
-    const QByteArray flags = mappingFlags(m_reservedEnd - 1);
+    const QByteArray flags = mappingFlags(reservedEnd - 1);
     QVERIFY2(flags.split(' ').contains("hg"), flags.constData());
-    // Held while the start-up runs: a large free gives nothing back.
-    QVERIFY(!largeFreeShrinksHeapBelow(m_reservedEnd));
+    // Kept for the start-up: a large free gives nothing back.
+    void *volatile block = std::malloc(100 * 1024); // volatile: kept by the compiler
+    std::free(block);
+    QCOMPARE(heapEnd(), reservedEnd);
 }
 
-void TestStartupHeap::heapSettlesOnceTheWindowPaintedAndTheLoopWaits()
+// A picture decoded, freed and decoded again reuses heap memory, as glibc
+// does by itself: the reserve must not have fixed its threshold for blocks
+// mapped on their own (each picture would then fault in fresh pages).
+void TestStartupHeap::largeBlocksStillComeFromTheHeapOnceOneWasFreed()
 {
     if (!startupheap::reservesHeap())
         QSKIP("this build's allocator keeps its heap its own way");
-    QVERIFY(m_reservedEnd != 0);
-    QWidget window;
-    window.resize(200, 100);
-    startupheap::settleAfterFirstPaint(&window);
-    QCoreApplication::processEvents();
-    QVERIFY(!largeFreeShrinksHeapBelow(m_reservedEnd)); // not painted yet
-    window.show();
-    // Settling waits for the event loop to wait, which only a running loop
-    // does (processing events on a timeout never waits).
-    QEventLoop loop;
-    bool shrank = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-        shrank = largeFreeShrinksHeapBelow(m_reservedEnd);
-        if (shrank)
-            loop.quit();
-    });
-    poll.start(10);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    QVERIFY(shrank);
+    const std::size_t pictureBytes = std::size_t(13) << 20; // 1800 x 1800, 32 bits a pixel
+    void *volatile first = std::malloc(pictureBytes);
+    std::free(first);
+    void *volatile second = std::malloc(pictureBytes);
+    const auto address = reinterpret_cast<std::uintptr_t>(second);
+    const bool inHeap = address < heapEnd() && address + pictureBytes <= heapEnd();
+    std::free(second);
+    QVERIFY(inHeap);
 }
 
 QTEST_MAIN(TestStartupHeap)
