@@ -60,8 +60,11 @@ void TestStartupHeap::reserveGrowsTheHeapInHugePages()
     QVERIFY(startupheap::reserve());
     const std::uintptr_t reservedEnd = heapEnd();
     QVERIFY(mallinfo2().keepcost >= startupheap::ReserveBytes); // free at the heap's top
-    const QByteArray flags = mappingFlags(reservedEnd - 1);
-    QVERIFY2(flags.split(' ').contains("hg"), flags.constData());
+    // Offered for huge pages, where the kernel has them at all.
+    if (QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"))) {
+        const QByteArray flags = mappingFlags(reservedEnd - 1);
+        QVERIFY2(flags.split(' ').contains("hg"), flags.constData());
+    }
     // Kept for the start-up: a large free gives nothing back.
     void *volatile block = std::malloc(100 * 1024); // volatile: kept by the compiler
     std::free(block);
