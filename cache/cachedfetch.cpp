@@ -5,12 +5,12 @@
 #include "download.h"
 #include "korvaneerror.h"
 #include "picturebody.h"
-#include "savefile.h"
 #include "windows1252.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace {
@@ -30,9 +30,13 @@ struct Answer
     QString errorText;
 };
 
+// A real-time entry stamped after `now` was fetched before the clock was set
+// back (a computer without a clock battery): its age is unknown, so it is
+// out of date rather than fresh until the clock passes it.
 bool expired(const CacheEntry &entry, Freshness freshness, const QDateTime &now)
 {
-    return freshness == Freshness::RealTime && entry.fetched.secsTo(now) > RealTimeLifeSeconds;
+    return freshness == Freshness::RealTime
+           && (entry.fetched > now || entry.fetched.secsTo(now) > RealTimeLifeSeconds);
 }
 
 Answer ask(PictureCache &cache, const QString &url, BodyKind kind, Freshness freshness)
@@ -72,6 +76,17 @@ void keep(PictureCache &cache, const QString &url, Freshness freshness, const QB
     cache.store({url, cache.now(), freshness, description, body});
 }
 
+// An entry is kept only once its body decoded, and its digest was right when
+// it was read: a body that no longer decodes (a decoder that changed with a
+// library update, bytes damaged before they were written) is dropped, and the
+// caller asks again, which goes out to the network in the same click. False
+// when it could not be removed, so that a caller never asks the same entry
+// twice.
+bool dropUndecodable(PictureCache &cache, const QString &url)
+{
+    return QFile::remove(cache.entryPath(url));
+}
+
 // The usual message of a failed transfer, and what the cache adds to it.
 QString transferMessage(const QString &prefix, const Answer &answer)
 {
@@ -80,29 +95,41 @@ QString transferMessage(const QString &prefix, const Answer &answer)
 
 const QString PictureErrorPrefix = QStringLiteral("Error loading image: ");
 
+// A TIFF or nothing: the decoder's error, after `prefix`, ends the request.
+QImage readTiff(QImageReader &reader, const QString &prefix)
+{
+    reader.setAutoDetectImageFormat(false);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        throw KorvaneError(prefix + reader.errorString());
+    return picture;
+}
+
 // DownloadPicture through the cache; `answer` tells a fetched picture from a cached one.
 bool fetchJpeg(PictureCache &cache, const QString &url, Freshness freshness, QImage &picture,
                Answer &answer)
 {
-    answer = ask(cache, url, BodyKind::Picture, freshness);
-    if (answer.kind == Answer::Failed) {
-        dialogs().message(transferMessage(PictureErrorPrefix, answer));
-        return false;
-    }
-    if (answer.kind == Answer::Fetched && answer.status != 200) {
-        dialogs().message(QStringLiteral("Error: ") + answer.reason);
-        return false;
-    }
-    QString errorText;
-    QImage image = decodePictureBody(answer.body, PictureBodyFormat::Jpeg, errorText);
-    if (image.isNull()) {
-        if (answer.kind == Answer::Cached)
-            QFile::remove(cache.entryPath(url)); // it decoded when kept: it is damaged
+    for (bool retried = false;; retried = true) {
+        answer = ask(cache, url, BodyKind::Picture, freshness);
+        if (answer.kind == Answer::Failed) {
+            dialogs().message(transferMessage(PictureErrorPrefix, answer));
+            return false;
+        }
+        if (answer.kind == Answer::Fetched && answer.status != 200) {
+            dialogs().message(QStringLiteral("Error: ") + answer.reason);
+            return false;
+        }
+        QString errorText;
+        QImage image = decodePictureBody(answer.body, PictureBodyFormat::Jpeg, errorText);
+        if (!image.isNull()) {
+            picture = std::move(image);
+            return true;
+        }
+        if (answer.kind == Answer::Cached && !retried && dropUndecodable(cache, url))
+            continue;
         dialogs().message(PictureErrorPrefix + errorText);
         return false;
     }
-    picture = std::move(image);
-    return true;
 }
 
 } // namespace
@@ -161,44 +188,46 @@ bool FetchDecodedSourcePicture(const QString &url, BodyKind kind, Freshness fres
                                const std::function<void(const QByteArray &body, SourcePicture &shown)> &decode)
 {
     PictureCache *cache = pictureCache();
-    Answer answer;
-    if (cache) {
-        answer = ask(*cache, url, kind, freshness);
-    } else {
-        const QuietDownload download = DownloadQuietly(url, kind);
-        answer.kind = download.transferred ? Answer::Fetched : Answer::Failed;
-        answer.status = download.status;
-        answer.reason = download.reason;
-        answer.errorText = download.errorText;
-        answer.body = download.body;
+    for (bool retried = false;; retried = true) {
+        Answer answer;
+        if (cache) {
+            answer = ask(*cache, url, kind, freshness);
+        } else {
+            const QuietDownload download = DownloadQuietly(url, kind);
+            answer.kind = download.transferred ? Answer::Fetched : Answer::Failed;
+            answer.status = download.status;
+            answer.reason = download.reason;
+            answer.errorText = download.errorText;
+            answer.body = download.body;
+        }
+        if (answer.kind == Answer::Failed) {
+            dialogs().message(transferMessage(PictureErrorPrefix, answer));
+            return false;
+        }
+        if (answer.kind == Answer::Fetched && answer.status != 200) {
+            dialogs().message(QStringLiteral("Error: ") + answer.reason);
+            return false;
+        }
+        SourcePicture decoded = shown;
+        if (answer.kind == Answer::Cached) {
+            decoded.cacheNote = answer.note;
+            restoreDescription(answer.description, decoded);
+        } else {
+            decoded.cacheNote.clear();
+        }
+        try {
+            decode(answer.body, decoded);
+        } catch (const KorvaneError &error) {
+            if (cache && answer.kind == Answer::Cached && !retried && dropUndecodable(*cache, url))
+                continue;
+            dialogs().message(PictureErrorPrefix + error.message());
+            return false;
+        }
+        if (cache && answer.kind == Answer::Fetched)
+            keep(*cache, url, freshness, answer.body, describe(shown));
+        shown = std::move(decoded);
+        return true;
     }
-    if (answer.kind == Answer::Failed) {
-        dialogs().message(transferMessage(PictureErrorPrefix, answer));
-        return false;
-    }
-    if (answer.kind == Answer::Fetched && answer.status != 200) {
-        dialogs().message(QStringLiteral("Error: ") + answer.reason);
-        return false;
-    }
-    SourcePicture decoded = shown;
-    if (answer.kind == Answer::Cached) {
-        decoded.cacheNote = answer.note;
-        restoreDescription(answer.description, decoded);
-    } else {
-        decoded.cacheNote.clear();
-    }
-    try {
-        decode(answer.body, decoded);
-    } catch (const KorvaneError &error) {
-        if (cache && answer.kind == Answer::Cached)
-            QFile::remove(cache->entryPath(url)); // it decoded when kept: it is damaged
-        dialogs().message(PictureErrorPrefix + error.message());
-        return false;
-    }
-    if (cache && answer.kind == Answer::Fetched)
-        keep(*cache, url, freshness, answer.body, describe(shown));
-    shown = std::move(decoded);
-    return true;
 }
 
 void FetchGifSourcePicture(const QString &url, Freshness freshness, SourcePicture &shown)
@@ -208,13 +237,17 @@ void FetchGifSourcePicture(const QString &url, Freshness freshness, SourcePictur
         shown.picture = DownloadGifPicture(url);
         return;
     }
-    const Answer answer = ask(*cache, url, BodyKind::Picture, freshness);
-    if (answer.kind == Answer::Failed)
-        throw KorvaneError(transferMessage(QString(), answer));
-    QString errorText;
-    const QImage picture = decodePictureBody(answer.body, PictureBodyFormat::Gif, errorText);
-    if (picture.isNull())
-        throw KorvaneError(errorText);
+    Answer answer;
+    QImage picture;
+    for (bool retried = false; picture.isNull(); retried = true) {
+        answer = ask(*cache, url, BodyKind::Picture, freshness);
+        if (answer.kind == Answer::Failed)
+            throw KorvaneError(transferMessage(QString(), answer));
+        QString errorText;
+        picture = decodePictureBody(answer.body, PictureBodyFormat::Gif, errorText);
+        if (picture.isNull() && !(answer.kind == Answer::Cached && !retried && dropUndecodable(*cache, url)))
+            throw KorvaneError(errorText);
+    }
     shown.picture = picture;
     if (answer.kind == Answer::Fetched) {
         shown.cacheNote.clear();
@@ -266,36 +299,44 @@ bool FetchText(const QString &url, BodyKind kind, Freshness freshness, QString &
     return true;
 }
 
-bool FetchFile(const QString &url, const QString &path, const char *format, Freshness freshness, QString &note)
+bool FetchTiffPicture(const QString &url, const QString &path, Freshness freshness, QImage &picture,
+                      QString &note)
 {
     note.clear();
     PictureCache *cache = pictureCache();
-    if (!cache)
-        return DownloadFile(url, path);
+    if (!cache) {
+        if (!DownloadFile(url, path))
+            return false;
+        QImageReader reader(path, "tiff");
+        picture = readTiff(reader, QStringLiteral("Error loading image %1: ").arg(QFileInfo(path).fileName()));
+        return true;
+    }
     const QString prefix = QStringLiteral("Error downloading file: ");
-    const Answer answer = ask(*cache, url, BodyKind::Picture, freshness);
-    if (answer.kind == Answer::Failed) {
-        dialogs().message(transferMessage(prefix, answer));
-        return false;
-    }
-    if (answer.kind == Answer::Fetched && answer.status != 200) {
-        dialogs().message(QStringLiteral("Error: ") + answer.reason);
-        return false;
-    }
-    try {
-        writeFileAtomically(path, answer.body);
-    } catch (const KorvaneError &e) {
-        dialogs().message(prefix + e.message());
-        return false;
-    }
-    if (answer.kind == Answer::Cached) {
-        note = answer.note;
-    } else {
+    for (bool retried = false;; retried = true) {
+        const Answer answer = ask(*cache, url, BodyKind::Picture, freshness);
+        if (answer.kind == Answer::Failed) {
+            dialogs().message(transferMessage(prefix, answer));
+            return false;
+        }
+        if (answer.kind == Answer::Fetched && answer.status != 200) {
+            dialogs().message(QStringLiteral("Error: ") + answer.reason);
+            return false;
+        }
         QBuffer buffer;
         buffer.setData(answer.body);
         buffer.open(QIODevice::ReadOnly);
-        if (QImageReader(&buffer, format).canRead())
+        QImageReader reader(&buffer, "tiff");
+        try {
+            picture = readTiff(reader, PictureErrorPrefix);
+        } catch (const KorvaneError &) {
+            if (answer.kind == Answer::Cached && !retried && dropUndecodable(*cache, url))
+                continue;
+            throw;
+        }
+        if (answer.kind == Answer::Cached)
+            note = answer.note;
+        else
             keep(*cache, url, freshness, answer.body);
+        return true;
     }
-    return true;
 }

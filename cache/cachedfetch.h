@@ -18,7 +18,10 @@
 // complete 200 reply that decodes is kept. When the transfer itself fails
 // (no network, a refused connection, a time-out: not an HTTP status), any
 // entry answers, a real-time one marked out of date; without one the
-// routine's usual message gets " (offline, not in the cache)" after it.
+// routine's usual message gets " (offline, not in the cache)" after it. A
+// real-time entry stamped after the clock's time (the clock was set back) is
+// out of date. An entry whose picture does not decode is dropped and the
+// request goes out again at once.
 // Each routine shows its messages itself, like its download routine.
 
 // DownloadPicture (a JPEG) for a source picture. `shown` holds what the
@@ -46,11 +49,15 @@ bool FetchPicture(const QString &url, Freshness freshness, QImage &picture, QStr
 // DownloadText with the cap of its kind; `note` as above.
 bool FetchText(const QString &url, BodyKind kind, Freshness freshness, QString &text, QString &note);
 
-// DownloadFile(url, path) for a picture file of `format` ("tiff"): a reply
-// that is no such file is written but not kept. With a cache the body is
-// held in memory, under the picture cap, to be kept. `note` as above.
-bool FetchFile(const QString &url, const QString &path, const char *format, Freshness freshness,
-               QString &note);
+// The Moon's high-resolution TIFF. Without a cache: DownloadFile(url, path),
+// then the file read as a TIFF; it stays there. With one the body is held in
+// memory (under the picture cap) and decoded there, and kept in the cache
+// once it decoded: nothing is written to `path`, so the user's folder holds
+// no second copy of what the cache holds. A picture that is no TIFF raises
+// KorvaneError with the decoder's error ("Error loading image tmp.tif: ...",
+// from memory "Error loading image: ..."). `note` as above.
+bool FetchTiffPicture(const QString &url, const QString &path, Freshness freshness, QImage &picture,
+                      QString &note);
 
 // The description kept with a source picture: everything but the picture.
 QByteArray describe(const SourcePicture &shown);

@@ -41,6 +41,9 @@ public:
     virtual void message(const QString &text) = 0;
     // OK/Cancel question: true when the user chose OK.
     virtual bool confirm(const QString &text) = 0;
+    // A question whose button names what it does ("Empty Cache"), beside
+    // Cancel, which is the default: true when the user chose `action`.
+    virtual bool confirmAction(const QString &text, const QString &action) = 0;
     // The application's standard error box.
     virtual void error(const QString &text) = 0;
     virtual std::optional<QString> openFile(const FileDialogOptions &options) = 0;

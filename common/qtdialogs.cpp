@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -49,6 +50,20 @@ bool QtDialogs::confirm(const QString &text)
     // The program's one question, the NGC search's "Slew to ... ?", asks
     // without an icon.
     return showMessageBox(QMessageBox::NoIcon, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+bool QtDialogs::confirmAction(const QString &text, const QString &action)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
+                    QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")), QMessageBox::NoButton,
+                    dialogParent());
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *yes = box.addButton(action, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 void QtDialogs::error(const QString &text)

@@ -7,22 +7,12 @@
 #include "moon.h"
 
 #include <QDir>
-#include <QImageReader>
 
 namespace {
 
+// Where the high-resolution picture is downloaded when no picture cache
+// keeps it.
 const char HighResolutionFile[] = "tmp.tif";
-
-QImage readTiff(const QString &path)
-{
-    QImageReader reader(path, "tiff");
-    reader.setAutoDetectImageFormat(false); // a TIFF or nothing
-    QImage picture = reader.read();
-    if (picture.isNull())
-        throw KorvaneError(QStringLiteral("Error loading image %1: %2").arg(QLatin1String(HighResolutionFile),
-                                                                            reader.errorString()));
-    return picture;
-}
 
 } // namespace
 
@@ -76,10 +66,8 @@ void MoonPageController::LoadMoonImage(const QString &url, QString &text, bool &
     QString pictureNote;
     if (IsHighResolution(choice)) {
         const QString path = QDir::current().filePath(QLatin1String(HighResolutionFile));
-        ok = FetchFile(reply.pictureUrl, path, "tiff", Freshness::Lasting, pictureNote);
-        if (ok)
-            picture = readTiff(path);
-        else
+        ok = FetchTiffPicture(reply.pictureUrl, path, Freshness::Lasting, picture, pictureNote);
+        if (!ok)
             dialogs().message(QStringLiteral("Error downloading image from server"));
     } else {
         ok = FetchPicture(reply.pictureUrl, Freshness::Lasting, picture, pictureNote);

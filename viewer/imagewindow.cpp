@@ -1,7 +1,7 @@
 #include "imagewindow.h"
 
 #include "accessibility.h"
-#include "cachenote.h"
+#include "cachereview.h"
 #include "dialogs.h"
 #include "framingwindow.h"
 #include "guarded.h"
@@ -392,6 +392,9 @@ void TForm2::describeComingPicture(double scaleArcsecPerPixel, const InfoLines &
 {
     CurrentImage.ScaleArcsecPerPixel = scaleArcsecPerPixel;
     showInfoLines(info);
+    // The note said where the picture described before came from; it does
+    // not describe the one asked for, even when that one never comes.
+    showCacheNote({});
     UpdateFovOverlay();
 }
 
@@ -414,22 +417,7 @@ void TForm2::showCacheNote(const QString &note)
 
 void TForm2::PictureCache1Click()
 {
-    guarded([] {
-        PictureCache *cache = pictureCache();
-        if (!cache) {
-            dialogs().message(QStringLiteral("The picture cache is off."));
-            return;
-        }
-        const CacheUsage usage = cache->usage();
-        const QString summary = cachenote::summary(usage, cache->limitBytes(), cache->folder());
-        if (usage.entries == 0) {
-            dialogs().message(summary);
-            return;
-        }
-        if (dialogs().confirm(summary + QStringLiteral("\n\nEmpty the picture cache?")) && !cache->clear())
-            dialogs().message(QStringLiteral("Some pictures could not be removed from the picture cache (%1).")
-                                  .arg(cache->folder()));
-    });
+    guarded([] { reviewPictureCache(pictureCache()); });
 }
 
 QString TForm2::statusText(int index) const

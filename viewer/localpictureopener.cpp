@@ -125,6 +125,7 @@ void LocalPictureOpener::PictureScale1Click()
     m_typedScale = *typed > 0 ? *typed : 0;
     m_shown->picture.scaleArcsecPerPixel = m_typedScale;
     m_sink.describeComingPicture(m_typedScale, m_shown->picture.info);
+    m_hooks.showNote(m_shown->note); // the same picture, with the same note
     m_sink.refreshPictureView(false);
 }
 

@@ -57,6 +57,7 @@ class PrintedDialogs : public Dialogs
 public:
     void message(const QString &text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     bool confirm(const QString &) override { return false; }
+    bool confirmAction(const QString &, const QString &) override { return false; }
     void error(const QString &text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
     std::optional<QString> openFile(const FileDialogOptions &) override { return std::nullopt; }
     std::optional<QString> saveFile(const FileDialogOptions &) override { return std::nullopt; }

@@ -32,6 +32,14 @@ private slots:
     void serverRefusalIsNotOffline();
     void cancelIsNotOffline();
     void damagedEntryIsFetchedAgain();
+    void entryFromTheFutureIsOutOfDate_data();
+    void entryFromTheFutureIsOutOfDate();
+    void failedRequestTakesTheOldNoteAway_data();
+    void failedRequestTakesTheOldNoteAway();
+    void undecodableEntryIsFetchedAgainInTheSameClick_data();
+    void undecodableEntryIsFetchedAgainInTheSameClick();
+    void highResolutionMoonLeavesNoFileBehind();
+    void highResolutionMoonThatIsNoTiff();
     void fullDiskStillShowsThePicture();
     void ps1TableAndCutoutBothAnsweredOffline();
     void fitsSurveyFromTheCacheKeepsItsSky();
@@ -301,6 +309,201 @@ void TestCachedSources::damagedEntryIsFetchedAgain()
     QCOMPARE(w.statusText(4), "from cache, less than a minute old");
 }
 
+void TestCachedSources::entryFromTheFutureIsOutOfDate_data()
+{
+    QTest::addColumn<SourceClick>("click");
+    QTest::addColumn<bool>("offline");
+    QTest::addColumn<int>("requestsAgain");
+    QTest::addColumn<QString>("note");
+    // The clock is set back three hours after the first request, as on a
+    // small computer without a clock battery at a dark site.
+    QTest::newRow("sun latest: asked again") << &clickSunLatest << false << 1 << "";
+    QTest::newRow("sun latest, offline: out of date")
+        << &clickSunLatest << true << 0 << "from cache, dated 3 hours ahead of the clock (offline, out of date)";
+    QTest::newRow("moon data: asked again, the picture kept")
+        << &clickMoonHour << false << 1 << "from cache, dated 3 hours ahead of the clock";
+    QTest::newRow("moon data, offline: out of date")
+        << &clickMoonHour << true << 0 << "from cache, dated 3 hours ahead of the clock (offline, out of date)";
+    QTest::newRow("a survey never changes: answered")
+        << &clickSurvey << false << 0 << "from cache, dated 3 hours ahead of the clock";
+}
+
+void TestCachedSources::entryFromTheFutureIsOutOfDate()
+{
+    QFETCH(SourceClick, click);
+    QFETCH(bool, offline);
+    QFETCH(int, requestsAgain);
+    QFETCH(QString, note);
+
+    CachedFixture f;
+    serveEverything(f);
+    TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
+    click(p);
+    const QStringList fetched = windowState(w);
+    const int requests = f.requests().size();
+
+    f.later(-3 * Hour);
+    if (offline)
+        f.goOffline();
+    click(p);
+    QCOMPARE(f.scripted.shown, QStringList());
+    QCOMPARE(f.requests().size() - requests, requestsAgain);
+    QCOMPARE(windowState(w), fetched);
+    QCOMPARE(w.statusText(4), note);
+}
+
+void TestCachedSources::failedRequestTakesTheOldNoteAway_data()
+{
+    QTest::addColumn<SourceClick>("click");
+    QTest::addColumn<bool>("offline");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("sun, offline, not cached") << &clickSunLatest << true << "message: Error loading image: ";
+    QTest::newRow("planet, offline, not cached") << &clickPlanet << true << "message: Error loading image: ";
+    QTest::newRow("sun, refused by the server") << &clickSunLatest << false << "message: Error: Not Found";
+}
+
+// The Sun and planet pages describe the picture asked for before it comes;
+// when it does not come, the note of the picture shown before (from the
+// cache) does not stay beside that description.
+void TestCachedSources::failedRequestTakesTheOldNoteAway()
+{
+    QFETCH(SourceClick, click);
+    QFETCH(bool, offline);
+    QFETCH(QString, message);
+
+    CachedFixture f;
+    serveEverything(f);
+    TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
+    clickSkyMap(p);
+    f.later(2 * Hour);
+    clickSkyMap(p);
+    QCOMPARE(w.statusText(4), "from cache, 2 hours old");
+    const QString skyMapScale = w.statusText(1);
+
+    if (offline) {
+        f.goOffline();
+    } else {
+        f.tls.setReply("/data/realtime/c3/1024/latest.jpg", {404, "Not Found", {}, "gone"});
+    }
+    click(p);
+    QCOMPARE(f.scripted.shown.size(), 1);
+    QVERIFY2(f.scripted.shown[0].startsWith(message), qPrintable(f.scripted.shown[0]));
+    QVERIFY(w.statusText(1) != skyMapScale); // the window describes the picture asked for
+    QCOMPARE(w.statusText(4), QString());
+}
+
+// Rewrites the one entry whose URL holds `pathPart` whole (its digest
+// right) with a body that no picture decoder takes.
+static void spoilEntryBody(PictureCache &cache, const QString &pathPart)
+{
+    int spoiled = 0;
+    for (const QFileInfo &info : QDir(cache.folder()).entryInfoList({"*.entry"})) {
+        QFile file(info.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        std::optional<CacheEntry> entry = PictureCache::decode(file.readAll());
+        file.close();
+        QVERIFY(entry);
+        if (!entry->url.contains(pathPart))
+            continue;
+        entry->body = QByteArray(4096, '\x7f');
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(PictureCache::encode(*entry));
+        ++spoiled;
+    }
+    QCOMPARE(spoiled, 1);
+}
+
+void TestCachedSources::undecodableEntryIsFetchedAgainInTheSameClick_data()
+{
+    QTest::addColumn<SourceClick>("click");
+    QTest::addColumn<QString>("pathPart");
+    QTest::newRow("survey JPEG") << &clickSurvey << "/current/cgi/runquery.pl";
+    QTest::newRow("sun JPEG") << &clickSunArchive << "/sunspots_1024_20240701.jpg";
+    QTest::newRow("sky map GIF") << &clickSkyMap << "/cgi-bin/Yourtel";
+    QTest::newRow("moon JPEG") << &clickMoonHour << "/moon/image.jpg";
+    QTest::newRow("moon TIFF") << &clickMoonHighResolution << "/moon/image_highres.tif";
+}
+
+void TestCachedSources::undecodableEntryIsFetchedAgainInTheSameClick()
+{
+    QFETCH(SourceClick, click);
+    QFETCH(QString, pathPart);
+
+    CachedFixture f;
+    serveEverything(f);
+    TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
+    click(p);
+    const QStringList fetched = windowState(w);
+    const QSize size = w.Image1->pictureSize();
+    const int requests = f.requests().size();
+    const int entries = f.cache.usage().entries;
+    spoilEntryBody(f.cache, pathPart);
+
+    w.Button4Click();
+    click(p);
+    QCOMPARE(f.scripted.shown, QStringList());
+    QCOMPARE(f.requests().size() - requests, 1);
+    QVERIFY(f.requests().last().contains(pathPart));
+    QCOMPARE(windowState(w), fetched);
+    QCOMPARE(w.Image1->pictureSize(), size);
+    // Kept again as it came, and answered from the cache next time.
+    QCOMPARE(f.cache.usage().entries, entries);
+    click(p);
+    QCOMPARE(f.requests().size() - requests, 1);
+    QCOMPARE(f.scripted.shown, QStringList());
+
+    // Offline the same entry can only be dropped: the usual message.
+    spoilEntryBody(f.cache, pathPart);
+    f.goOffline();
+    click(p);
+    QCOMPARE(f.scripted.shown.size(), pathPart.endsWith(".tif") ? 2 : 1);
+    QVERIFY2(f.scripted.shown[0].endsWith(" (offline, not in the cache)"), qPrintable(f.scripted.shown[0]));
+}
+
+// The labelled Moon is kept in the cache; no copy of it is left in the
+// user's folder as "tmp.tif".
+void TestCachedSources::highResolutionMoonLeavesNoFileBehind()
+{
+    CachedFixture f;
+    serveEverything(f);
+    TForm2 &w = f.openWithPages();
+    SourcePages &p = *f.pages;
+    const QStringList before = QDir::current().entryList(QDir::Files | QDir::Hidden);
+    clickMoonHighResolution(p);
+    QCOMPARE(f.scripted.shown, QStringList());
+    QCOMPARE(w.Image1->pictureSize(), QSize(512, 400));
+    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, 0.644);
+    QCOMPARE(f.cache.usage().entries, 2);
+    QVERIFY(!QFile::exists(QDir::current().filePath("tmp.tif")));
+    QVERIFY(!QFile::exists(f.path("tmp.tif")));
+
+    w.Button4Click();
+    f.goOffline();
+    clickMoonHighResolution(p);
+    QCOMPARE(f.scripted.shown, QStringList());
+    QCOMPARE(w.Image1->pictureSize(), QSize(512, 400));
+    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), before);
+}
+
+// A labelled Moon that is no TIFF ends the request in the error box, as it
+// always has; nothing is kept of it, and nothing is written.
+void TestCachedSources::highResolutionMoonThatIsNoTiff()
+{
+    CachedFixture f;
+    serveEverything(f);
+    f.tls.setBody("/moon/image_highres.tif", jpegOf(64, 64, Qt::gray));
+    f.openWithPages();
+    const QStringList before = QDir::current().entryList(QDir::Files | QDir::Hidden);
+    clickMoonHighResolution(*f.pages);
+    QCOMPARE(f.scripted.shown.size(), 1);
+    QVERIFY2(f.scripted.shown[0].startsWith("error: Error loading image: "), qPrintable(f.scripted.shown[0]));
+    QCOMPARE(f.cache.usage().entries, 1); // the Moon's data only
+    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), before);
+}
+
 void TestCachedSources::fullDiskStillShowsThePicture()
 {
     CachedFixture f;
@@ -392,10 +595,13 @@ void TestCachedSources::menuShowsTheSizeAndEmptiesTheCache()
     f.scripted.confirmAnswers = {false, true};
     w.PictureCache1->trigger();
     QCOMPARE(f.scripted.shown.size(), 1);
-    QVERIFY2(f.scripted.shown[0].startsWith("confirm: The picture cache holds 2 pictures, 0."),
+    // A survey picture and a planet view of a single colour: kilobytes,
+    // asked with a button that says what it does.
+    QVERIFY2(f.scripted.shown[0].startsWith("confirm: The picture cache holds 2 downloaded files, "),
              qPrintable(f.scripted.shown[0]));
-    QVERIFY(f.scripted.shown[0].endsWith(" MB of its 500 MB limit, in " + f.cache.folder()
-                                         + ".\n\nEmpty the picture cache?"));
+    QVERIFY2(f.scripted.shown[0].endsWith(" KB of its 500 MB limit, in " + f.cache.folder()
+                                          + ".\n\nEmpty the picture cache? [Empty Cache, Cancel]"),
+             qPrintable(f.scripted.shown[0]));
     QCOMPARE(f.cache.usage().entries, 2); // Cancel keeps them
     w.PictureCache1->trigger();
     QCOMPARE(f.cache.usage().entries, 0);

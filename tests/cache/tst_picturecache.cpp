@@ -31,6 +31,8 @@ private slots:
     void limitSetting();
     void ageTexts_data();
     void ageTexts();
+    void summaries_data();
+    void summaries();
 };
 
 namespace {
@@ -225,7 +227,8 @@ void TestPictureCache::clearEmptiesTheFolder()
     QCOMPARE(usage.entries, 3);
     QVERIFY(usage.bytes > 3 * 1024 * 1024);
     QCOMPARE(cachenote::summary(usage, cache.limitBytes(), "/home/ada/.cache/korvane"),
-             QStringLiteral("The picture cache holds 3 pictures, %1 MB of its 500 MB limit, in /home/ada/.cache/korvane.")
+             QStringLiteral("The picture cache holds 3 downloaded files, %1 MB of its 500 MB limit, in "
+                            "/home/ada/.cache/korvane.")
                  .arg(QLocale().toString(3.0, 'f', 1))); // sizes are shown in the user's locale
 
     QVERIFY(cache.clear());
@@ -289,7 +292,10 @@ void TestPictureCache::ageTexts_data()
     QTest::newRow("23 h 59 min") << qint64(86399) << "23 hours old";
     QTest::newRow("one day") << qint64(86400) << "1 day old";
     QTest::newRow("three days and a half") << qint64(3 * 86400 + 43200) << "3 days old";
-    QTest::newRow("fetched ahead of the clock") << qint64(-7200) << "less than a minute old";
+    // The clock was set back since the fetch: the age is not known.
+    QTest::newRow("fetched ahead of the clock") << qint64(-7200) << "dated 2 hours ahead of the clock";
+    QTest::newRow("a few seconds ahead") << qint64(-5) << "dated less than a minute ahead of the clock";
+    QTest::newRow("a day and a half ahead") << qint64(-36 * 3600) << "dated 1 day ahead of the clock";
 }
 
 void TestPictureCache::ageTexts()
@@ -298,6 +304,54 @@ void TestPictureCache::ageTexts()
     QFETCH(QString, text);
     QCOMPARE(cachenote::ageText(Start, Start.addSecs(seconds)), text);
     QCOMPARE(cachenote::note(Start, Start.addSecs(seconds), false), "from cache, " + text);
+}
+
+void TestPictureCache::summaries_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QString>("summary");
+    const qint64 kb = 1024, mb = 1024 * 1024, limit = PictureCache::DefaultLimitBytes;
+    const QString tail = " of its 500 MB limit, in /c.";
+    // The Moon's data and the file tables are no pictures; small sizes are
+    // no "0.0 MB".
+    QTest::newRow("one small Moon reply") << "en_US" << qint64(412) << 1 << limit
+                                          << "The picture cache holds 1 downloaded file, 412 bytes" + tail;
+    QTest::newRow("one byte") << "en_US" << qint64(1) << 1 << limit
+                              << "The picture cache holds 1 downloaded file, 1 byte" + tail;
+    QTest::newRow("just under a kilobyte") << "en_US" << qint64(1023) << 2 << limit
+                                           << "The picture cache holds 2 downloaded files, 1023 bytes" + tail;
+    QTest::newRow("a kilobyte") << "en_US" << kb << 2 << limit
+                                << "The picture cache holds 2 downloaded files, 1.0 KB" + tail;
+    QTest::newRow("kilobytes, comma locale") << "de_DE" << qint64(35 * kb + 512) << 2 << limit
+                                             << "The picture cache holds 2 downloaded files, 35,5 KB" + tail;
+    QTest::newRow("rounds up to a megabyte") << "en_US" << mb - 20 << 3 << limit
+                                             << "The picture cache holds 3 downloaded files, 1.0 MB" + tail;
+    QTest::newRow("megabytes, comma locale") << "de_DE" << qint64(34.5 * mb) << 12 << limit
+                                             << "The picture cache holds 12 downloaded files, 34,5 MB" + tail;
+    QTest::newRow("a limit of whole megabytes, thousands") << "en_US" << 3 * mb << 3 << 2000 * mb
+                                             << "The picture cache holds 3 downloaded files, 3.0 MB of its "
+                                                "2,000 MB limit, in /c.";
+    QTest::newRow("a limit below a megabyte") << "en_US" << qint64(100) << 1 << 512 * kb
+                                              << "The picture cache holds 1 downloaded file, 100 bytes of its "
+                                                 "512.0 KB limit, in /c.";
+    QTest::newRow("empty") << "en_US" << qint64(0) << 0 << limit << "The picture cache is empty (limit 500 MB, /c).";
+}
+
+void TestPictureCache::summaries()
+{
+    QFETCH(QString, locale);
+    QFETCH(qint64, bytes);
+    QFETCH(int, entries);
+    QFETCH(qint64, limit);
+    QFETCH(QString, summary);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(locale));
+    const QString text = cachenote::summary({bytes, entries}, limit, "/c");
+    QLocale::setDefault(previous);
+    QCOMPARE(text, summary);
 }
 
 QTEST_GUILESS_MAIN(TestPictureCache)

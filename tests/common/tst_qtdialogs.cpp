@@ -16,6 +16,8 @@ class TestQtDialogs : public QObject
 private slots:
     void messageBoxesShowPlainText();
     void confirmReturnsTheChosenButton();
+    void actionQuestionNamesItsButton_data();
+    void actionQuestionNamesItsButton();
     void numberBoxTakesItsLimitsAndAnswers();
 
 private:
@@ -65,6 +67,48 @@ void TestQtDialogs::confirmReturnsTheChosenButton()
     QCOMPARE(icon, QMessageBox::NoIcon);
     answerNextBox(QMessageBox::Ok, &text, &format);
     QVERIFY(dialogs.confirm(QStringLiteral("Go on?")));
+}
+
+void TestQtDialogs::actionQuestionNamesItsButton_data()
+{
+    QTest::addColumn<QString>("press"); // the button's text, or "Escape"
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("the action") << "Empty Cache" << true;
+    QTest::newRow("Cancel") << "Cancel" << false;
+    QTest::newRow("Escape") << "Escape" << false;
+    QTest::newRow("Return: Cancel is the default") << "Return" << false;
+}
+
+// The box shows the action's own text on its button, beside Cancel, and
+// nothing that only says OK.
+void TestQtDialogs::actionQuestionNamesItsButton()
+{
+    QFETCH(QString, press);
+    QFETCH(bool, answer);
+    QtDialogs dialogs;
+    QStringList buttons;
+    QString text;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        text = box->text();
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text().remove(QLatin1Char('&'));
+        if (press == QLatin1String("Escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else if (press == QLatin1String("Return"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            for (QAbstractButton *button : box->buttons())
+                if (button->text().remove(QLatin1Char('&')) == press)
+                    button->click();
+    });
+    QCOMPARE(dialogs.confirmAction(QStringLiteral("It holds 3 files.\r\n\r\nEmpty the picture cache?"),
+                                   QStringLiteral("Empty Cache")),
+             answer);
+    QCOMPARE(text, QStringLiteral("It holds 3 files.\n\nEmpty the picture cache?"));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"Cancel", "Empty Cache"}));
 }
 
 // The number box opens with the value, limits and decimals asked for; OK

@@ -21,6 +21,12 @@ bool ScriptedDialogs::confirm(const QString &text)
     return confirmAnswers.isEmpty() ? true : confirmAnswers.takeFirst();
 }
 
+bool ScriptedDialogs::confirmAction(const QString &text, const QString &action)
+{
+    shown << QStringLiteral("confirm: ") + text + QStringLiteral(" [") + action + QStringLiteral(", Cancel]");
+    return confirmAnswers.isEmpty() ? true : confirmAnswers.takeFirst();
+}
+
 void ScriptedDialogs::error(const QString &text)
 {
     shown << QStringLiteral("error: ") + text;

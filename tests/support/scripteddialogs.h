@@ -17,7 +17,8 @@ public:
     ScriptedDialogs();
     ~ScriptedDialogs() override;
 
-    // What the program showed, in order: "message: ...", "confirm: ...",
+    // What the program showed, in order: "message: ...", "confirm: ..."
+    // (a question with a named button: "confirm: ... [Empty Cache, Cancel]"),
     // "error: ...", "open: <title>", "save: <title>", "folder: <caption>",
     // "number: <label>".
     QStringList shown;
@@ -30,6 +31,7 @@ public:
 
     void message(const QString &text) override;
     bool confirm(const QString &text) override;
+    bool confirmAction(const QString &text, const QString &action) override;
     void error(const QString &text) override;
     std::optional<QString> openFile(const FileDialogOptions &options) override;
     std::optional<QString> saveFile(const FileDialogOptions &options) override;

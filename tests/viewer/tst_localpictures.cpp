@@ -276,6 +276,11 @@ void TestLocalPictures::refusedSkyCoordinatesAreSaidInTheStatusBar()
     QVERIFY(!w.skyMapping());
     QCOMPARE(w.statusText(4), QStringLiteral("The file's sky coordinates are not used: its coordinate matrix is singular."));
     QVERIFY(w.localPictures()->PictureScale1->isEnabled());
+    // A scale typed for it describes the same picture: the note stays.
+    f.scripted.numberAnswers << 2.0;
+    w.localPictures()->PictureScale1->trigger();
+    QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 2.000"));
+    QCOMPARE(w.statusText(4), QStringLiteral("The file's sky coordinates are not used: its coordinate matrix is singular."));
 
     // The note belongs to that picture only.
     open(f, w, writeFits(f, QStringLiteral("good.fits"), turnedTan(0)));
