@@ -6,24 +6,6 @@
 
 namespace {
 
-// The Sun's altitude at the boundary between a band and the next darker one.
-double lowerEdgeDeg(SkyBand band)
-{
-    switch (band) {
-    case SkyBand::Day:
-        return -0.833;
-    case SkyBand::Civil:
-        return -6.0;
-    case SkyBand::Nautical:
-        return -12.0;
-    case SkyBand::Astronomical:
-        return -18.0;
-    case SkyBand::Night:
-        break;
-    }
-    return -90.0;
-}
-
 // The instant between two samples where a quantity that is `a` at the first
 // and `b` at the second passes `level`, by straight interpolation.
 QDateTime crossing(const QDateTime &t0, double a, const QDateTime &t1, double b, double level)
@@ -33,33 +15,6 @@ QDateTime crossing(const QDateTime &t0, double a, const QDateTime &t1, double b,
         return t0;
     const double f = std::clamp((level - a) / (b - a), 0.0, 1.0);
     return t0.addMSecs(qint64(std::llround(f * double(span))));
-}
-
-std::vector<ChartBand> bandsOf(const std::vector<TimedAltitude> &sun)
-{
-    std::vector<ChartBand> bands;
-    if (sun.empty())
-        return bands;
-    SkyBand current = NightPlan::bandForSunAltitude(sun.front().altitudeDeg);
-    QDateTime start = sun.front().utc;
-    for (size_t i = 1; i < sun.size(); ++i) {
-        const SkyBand next = NightPlan::bandForSunAltitude(sun[i].altitudeDeg);
-        if (next == current)
-            continue;
-        // Several boundaries can lie between two samples when the Sun moves
-        // fast (the tropics); each gets its own crossing.
-        const int step = int(next) > int(current) ? 1 : -1;
-        while (current != next) {
-            const SkyBand after = SkyBand(int(current) + step);
-            const double level = step > 0 ? lowerEdgeDeg(current) : lowerEdgeDeg(after);
-            const QDateTime at = crossing(sun[i - 1].utc, sun[i - 1].altitudeDeg, sun[i].utc, sun[i].altitudeDeg, level);
-            bands.push_back({start, at, current});
-            start = at;
-            current = after;
-        }
-    }
-    bands.push_back({start, sun.back().utc, current});
-    return bands;
 }
 
 } // namespace
@@ -74,27 +29,26 @@ NightChartModel makeNightChartModel(const NightPlan &plan, const std::optional<S
     model.minimumAltitudeDeg = plan.settings().minimumAltitudeDeg;
     model.moon = plan.moonCurve();
     model.moonFraction = plan.events().moonFractionAtMidnight;
-    model.bands = bandsOf(plan.sunCurve());
+    for (const BandSpan &span : plan.bands())
+        model.bands.push_back({span.startUtc, span.endUtc, span.band});
     if (nowUtc.isValid() && nowUtc >= model.startUtc && nowUtc <= model.endUtc)
         model.nowUtc = nowUtc;
     model.target = target;
     if (!target)
         return model;
 
-    const SkyAtSite &sky = plan.sky();
-    const HorizonProfile &horizon = sky.site().horizon;
-    // The target's altitude on the Sun's grid, and how far it stands above
+    const HorizonProfile &horizon = plan.sky().site().horizon;
+    // The target's altitude over the chart, and how far it stands above
     // what it must clear (the minimum altitude or the horizon, whichever is
     // higher there): solid where that margin is positive.
-    std::vector<TimedAltitude> points;
+    const std::vector<TimedAltitude> points = plan.targetCurve(*target);
     std::vector<double> margins;
-    for (const TimedAltitude &s : plan.sunCurve()) {
-        const HorizontalPlace place = sky.target(*target, s.utc);
-        const double ground = horizon.isFlat() ? 0.0 : horizon.altitudeAt(place.azimuthDeg);
-        points.push_back({s.utc, place.altitudeDeg});
-        margins.push_back(place.altitudeDeg - std::max(model.minimumAltitudeDeg, ground));
+    margins.reserve(points.size());
+    for (const TimedAltitude &point : points) {
+        const double ground = horizon.isFlat() ? 0.0 : horizon.altitudeAt(point.azimuthDeg);
+        margins.push_back(point.altitudeDeg - std::max(model.minimumAltitudeDeg, ground));
         if (!horizon.isFlat())
-            model.horizonUnderTarget.push_back({s.utc, ground});
+            model.horizonUnderTarget.push_back({point.utc, ground});
     }
     if (points.empty())
         return model;
@@ -108,8 +62,9 @@ NightChartModel makeNightChartModel(const NightPlan &plan, const std::optional<S
             const double f = points[i - 1].utc.msecsTo(points[i].utc) > 0
                 ? double(points[i - 1].utc.msecsTo(at)) / double(points[i - 1].utc.msecsTo(points[i].utc))
                 : 0.0;
-            const TimedAltitude edge{at, points[i - 1].altitudeDeg
-                                             + f * (points[i].altitudeDeg - points[i - 1].altitudeDeg)};
+            TimedAltitude edge = points[i - 1];
+            edge.utc = at;
+            edge.altitudeDeg += f * (points[i].altitudeDeg - points[i - 1].altitudeDeg);
             curve.points.push_back(edge);
             model.targetCurves.push_back(std::move(curve));
             curve = ChartCurve{};

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "guarded.h"
 #include "numberbox.h"
+#include "korvaneerror.h"
 #include "savefile.h"
 
 #include <QBuffer>
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -226,7 +229,17 @@ void NightWindow::recompute()
     }
     NightSettings settings;
     settings.minimumAltitudeDeg = minimumBox->value();
-    m_plan.emplace(*here, m_night, settings);
+    try {
+        m_plan.emplace(*here, m_night, settings);
+    } catch (const KorvaneError &e) {
+        // A site or night the sky cannot be worked out for: said in place
+        // of the figures.
+        m_plan.reset();
+        chart->setModel({});
+        m_summary = {e.message()};
+        summaryText->setText(m_summary.first());
+        return;
+    }
     chart->setModel(makeNightChartModel(*m_plan, m_target, m_clock()));
     m_summary = nighttext::summary(*m_plan, m_target);
     summaryText->setText(m_summary.join(QLatin1Char('\n')));

@@ -94,10 +94,10 @@ SiteFields siteFields(const ObservingSite &site, const QLocale &locale)
 {
     SiteFields fields;
     fields.name = site.name;
-    // Enough decimals to give back the angle to a tenth of an arc-second.
-    fields.latitude = numbertext::fixed(site.latitudeDeg, 5, locale);
-    fields.longitude = numbertext::fixed(site.longitudeDeg, 5, locale);
-    fields.elevation = numbertext::fixed(site.elevationM, 0, locale);
+    // Every digit kept, so that saving unchanged fields changes nothing.
+    fields.latitude = numbertext::general(site.latitudeDeg, 15, locale);
+    fields.longitude = numbertext::general(site.longitudeDeg, 15, locale);
+    fields.elevation = numbertext::general(site.elevationM, 15, locale);
     fields.timeZone = QString::fromUtf8(site.timeZoneId);
     fields.horizonFile = site.horizonFile;
     return fields;

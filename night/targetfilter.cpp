@@ -17,7 +17,7 @@ bool TargetFilter::accepts(const TargetRow &row) const
     // An object of unknown size fills nothing that can be judged: only a
     // range starting at 0 lets it through.
     const double fill = fillPercent(row);
-    if (fill < fillFromPercent || fill > fillToPercent)
+    if (fill < fillFromPercent - 1e-9 || fill > fillToPercent + 1e-9)
         return false;
     return row.events.hoursAboveMinimumInDarkness >= fewestHours;
 }

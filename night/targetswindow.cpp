@@ -1,5 +1,6 @@
 #include "targetswindow.h"
 
+#include "korvaneerror.h"
 #include "nightchartmodel.h"
 #include "numberbox.h"
 #include "numbertext.h"
@@ -332,7 +333,16 @@ void TargetsWindow::recompute(bool evenHidden)
     }
     NightSettings settings;
     settings.minimumAltitudeDeg = m_minimumAltitude;
-    const NightPlan plan(*m_site, m_night, settings);
+    std::optional<NightPlan> made;
+    try {
+        made.emplace(*m_site, m_night, settings);
+    } catch (const KorvaneError &e) {
+        nightLabel->setText(e.message());
+        model->setRows({}, QTimeZone::utc());
+        showCount();
+        return;
+    }
+    const NightPlan &plan = *made;
     const QLocale locale;
     QString frameText = QStringLiteral("no camera frame yet");
     if (m_frame.fovXArcmin > 0 && m_frame.fovYArcmin > 0)
