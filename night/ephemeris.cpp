@@ -44,19 +44,42 @@ Frame frame(const ObservingSite &site, const QDateTime &utc)
     return frame(site, moment(utc));
 }
 
-Frame frame(const ObservingSite &site, const Moment &when)
+namespace {
+
+Frame build(const ObservingSite &site, const Moment &when, double x, double y, double s)
 {
     Frame f;
     f.when = when;
-    double eo = 0;
-    eraApco13(when.utc1, when.utc2, 0.0, site.longitudeDeg / DegPerRad, site.latitudeDeg / DegPerRad,
-              site.elevationM, 0.0, 0.0, standardPressureHpa(site.elevationM), StandardTemperatureC,
-              StandardHumidity, StandardWavelengthMicron, &f.refracted, &eo);
+    f.cipX = x;
+    f.cipY = y;
+    f.cioS = s;
+    eraEpv00(when.tt1, when.tt2, f.earthHelio, f.earthBary);
+    double refa = 0, refb = 0;
+    eraRefco(standardPressureHpa(site.elevationM), StandardTemperatureC, StandardHumidity, StandardWavelengthMicron,
+             &refa, &refb);
+    // As eraApco13 does, with polar motion taken as zero.
+    eraApco(when.tt1, when.tt2, f.earthBary, f.earthHelio[0], x, y, s, eraEra00(when.ut11, when.ut12),
+            site.longitudeDeg / DegPerRad, site.latitudeDeg / DegPerRad, site.elevationM, 0.0, 0.0,
+            eraSp00(when.tt1, when.tt2), refa, refb, &f.refracted);
     f.geometric = f.refracted;
     f.geometric.refa = 0.0;
     f.geometric.refb = 0.0;
-    eraEpv00(when.tt1, when.tt2, f.earthHelio, f.earthBary);
     return f;
+}
+
+} // namespace
+
+Frame frame(const ObservingSite &site, const Moment &when)
+{
+    double r[3][3], x = 0, y = 0;
+    eraPnm06a(when.tt1, when.tt2, r);
+    eraBpn2xy(r, &x, &y);
+    return build(site, when, x, y, eraS06(when.tt1, when.tt2, x, y));
+}
+
+Frame frameNear(const Frame &anchor, const ObservingSite &site, const Moment &when)
+{
+    return build(site, when, anchor.cipX, anchor.cipY, anchor.cioS);
 }
 
 namespace {

@@ -40,9 +40,15 @@ struct Frame
     eraASTROM geometric{};
     double earthBary[2][3]{};  // Earth's barycentric position (au) and velocity (au/day)
     double earthHelio[2][3]{}; // Earth's heliocentric position and velocity
+    double cipX = 0, cipY = 0, cioS = 0; // precession-nutation (IAU 2006/2000A)
 };
 Frame frame(const ObservingSite &site, const QDateTime &utc);
 Frame frame(const ObservingSite &site, const Moment &when);
+// A frame within a day of `anchor`, with the anchor's precession-nutation
+// (it moves the sky by less than 0.2" in a day) and everything else exact:
+// the Earth's rotation, its orbit, the observer's place and velocity. A
+// tenth of the cost of frame(), for the night's many instants.
+Frame frameNear(const Frame &anchor, const ObservingSite &site, const Moment &when);
 
 // An apparent place in CIRS (radians) and the distance from the observer
 // (au; 0 for a star).

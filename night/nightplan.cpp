@@ -152,7 +152,10 @@ NightPlan::NightPlan(const ObservingSite &site, QDate night, const NightSettings
     g.windowSeconds = start.secsTo(end);
     g.midnightOffset = start.secsTo(midnight);
     auto at = [start](double offset) { return start.addMSecs(qint64(std::llround(offset * 1000.0))); };
-    auto frameAt = [&](double offset) { return ephemeris::frame(site, at(offset)); };
+    // One full frame at local midnight; every other instant of the night
+    // shares its precession-nutation.
+    g.midnight = ephemeris::frame(site, midnight);
+    auto frameAt = [&](double offset) { return ephemeris::frameNear(g.midnight, site, ephemeris::moment(at(offset))); };
 
     for (double t = 0;; t += g.stepSeconds) {
         const double offset = std::min(t, g.windowSeconds);
@@ -161,7 +164,6 @@ NightPlan::NightPlan(const ObservingSite &site, QDate night, const NightSettings
         if (offset >= g.windowSeconds)
             break;
     }
-    g.midnight = frameAt(g.midnightOffset);
     g.moonAtMidnight = ephemeris::moon(g.midnight);
     g.sinLatitude = g.midnight.geometric.sphi;
     g.cosLatitude = g.midnight.geometric.cphi;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringConverter>
 
@@ -386,7 +387,8 @@ void writeSiteList(const QString &sitesFile, const SiteList &list)
     for (const ObservingSite &site : list.sites)
         if (const QString wrong = checkSite(site); !wrong.isEmpty())
             throw KorvaneError(QStringLiteral("Site \"%1\": %2").arg(site.name, wrong));
-    auto number = [](double v) { return QByteArray::number(v, 'g', 12); };
+    // The shortest text that reads back as the same number.
+    auto number = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest).toLatin1(); };
     // Line ends inside a value would split the entry; names are one line.
     auto oneLine = [](const QString &text) {
         QString t = text;
