@@ -94,10 +94,14 @@ SiteFields siteFields(const ObservingSite &site, const QLocale &locale)
 {
     SiteFields fields;
     fields.name = site.name;
-    // Every digit kept, so that saving unchanged fields changes nothing.
-    fields.latitude = numbertext::general(site.latitudeDeg, 15, locale);
-    fields.longitude = numbertext::general(site.longitudeDeg, 15, locale);
-    fields.elevation = numbertext::general(site.elevationM, 15, locale);
+    // The shortest text that reads back as the same number, so that saving
+    // unchanged fields changes nothing.
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    const auto shortest = [&](double v) { return plain.toString(v, 'f', QLocale::FloatingPointShortest); };
+    fields.latitude = shortest(site.latitudeDeg);
+    fields.longitude = shortest(site.longitudeDeg);
+    fields.elevation = shortest(site.elevationM);
     fields.timeZone = QString::fromUtf8(site.timeZoneId);
     fields.horizonFile = site.horizonFile;
     return fields;

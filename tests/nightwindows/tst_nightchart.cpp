@@ -113,12 +113,13 @@ void TestNightChart::targetSolidOnlyWhereItCanBeShot_data()
     QTest::addColumn<double>("minimum");
     QTest::addColumn<bool>("withHorizon");
     QTest::addColumn<int>("curves"); // stretches expected: solid and dashed alternating
-    QTest::newRow("M 31 from Munich, 30°") << munich() << m31() << 30.0 << false << 3;
+    // M 31 stands high already at dusk in December.
+    QTest::newRow("M 31 from Munich, 30°") << munich() << m31() << 30.0 << false << 2;
     QTest::newRow("M 42 from Munich, 30°") << munich() << m42() << 30.0 << false << 3;
     QTest::newRow("M 42 from Munich, 40°: never high enough") << munich() << m42() << 40.0 << false << 1;
     QTest::newRow("Polaris from Munich, 30°: solid all night") << munich() << polaris() << 30.0 << false << 1;
-    // A wall of 60° in the west cuts M 31's stretch short before it sets.
-    QTest::newRow("M 31 from Munich, western wall") << munich() << m31() << 30.0 << true << 3;
+    // A wall of 60° from west to north cuts M 31's stretch short.
+    QTest::newRow("M 31 from Munich, northern wall") << munich() << m31() << 30.0 << true << 2;
 }
 
 void TestNightChart::targetSolidOnlyWhereItCanBeShot()
@@ -190,17 +191,18 @@ void TestNightChart::summaryTexts_data()
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QLocale german(QLocale::German, QLocale::Germany);
     // Munich at the winter solstice: sunset about 16:22 CET, sunrise about 08:02.
-    QTest::newRow("Munich, winter, M 31")
-        << munich() << QDate(2026, 12, 21) << std::optional(m31()) << english
+    // M 42 transits due south near midnight at about 36.5°.
+    QTest::newRow("Munich, winter, M 42")
+        << munich() << QDate(2026, 12, 21) << std::optional(m42()) << english
         << QStringList{R"(^Sunset 16:[12]\d, sunrise 0[78]:[0-5]\d$)", R"(^Civil twilight: ends 1[67]:\d\d, begins 0[78]:\d\d$)",
-                       R"(^Astronomical darkness: 1[23]\.\d h$)", R"(^M 31: rises \d\d:\d\d, transits 1[78]:\d\d at 8[23]\.\d°, sets \d\d:\d\d$)",
-                       R"(^Above 30° in astronomical darkness: [4-8]\.\d h$)",
+                       R"(^Astronomical darkness: 1[12]\.\d h$)", R"(^M 42: rises 1[78]:\d\d, transits (23|00):\d\d at 3[67]\.\d°, sets 0[5-7]:\d\d$)",
+                       R"(^Above 30° in astronomical darkness: [2-6]\.\d h$)",
                        R"(^Moon: rises (\d\d:\d\d|none), sets (\d\d:\d\d|none), \d+ % illuminated at midnight, \d+° from the target$)"}
         << QStringList{"No astronomical night", "does not"};
     QTest::newRow("Munich, winter, comma locale")
-        << munich() << QDate(2026, 12, 21) << std::optional(m31()) << german
-        << QStringList{R"(^Astronomical darkness: 1[23],\d h$)", R"(transits 1[78]:\d\d at 8[23],\d°)",
-                       R"(^Above 30° in astronomical darkness: [4-8],\d h$)"}
+        << munich() << QDate(2026, 12, 21) << std::optional(m42()) << german
+        << QStringList{R"(^Astronomical darkness: 1[12],\d h$)", R"(transits (23|00):\d\d at 3[67],\d°)",
+                       R"(^Above 30° in astronomical darkness: [2-6],\d h$)"}
         << QStringList{R"(\d\.\d)"};
     // 28/29 March 2026: sunset in CET, sunrise in CEST (about 05:57 CET).
     QTest::newRow("Munich, the spring change")
@@ -219,7 +221,7 @@ void TestNightChart::summaryTexts_data()
         << tromso() << QDate(2026, 6, 21) << std::optional(polaris()) << english
         << QStringList{R"(^The Sun does not set this night\.$)", R"(^No astronomical night: the Sun gets down to \d\.\d° \(day\)\.$)",
                        R"(^Polaris: circumpolar, )"}
-        << QStringList{"Sunset", "Civil twilight", "rises \\d"};
+        << QStringList{"Sunset", "Civil twilight", "Polaris: rises"};
     QTest::newRow("near the south pole, June: polar night; M 31 never rises")
         << nearSouthPole() << QDate(2026, 6, 21) << std::optional(m31()) << english
         << QStringList{R"(^The Sun does not rise this night\.$)", R"(^Astronomical darkness: 2\d\.\d h$)",

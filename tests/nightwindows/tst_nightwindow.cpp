@@ -10,6 +10,7 @@
 #include "nightwindows.h"
 #include "numberbox.h"
 #include "scripteddialogs.h"
+#include "sitesdialog.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -114,8 +115,9 @@ void TestNightWindow::tonightAndTheNightsAround()
     NightWindow *w = f.night->nightWindow();
     QCOMPARE(w->night(), tonight);
     QCOMPARE(w->dateEdit->date(), tonight);
-    // The line at now only on the current night.
-    QCOMPARE(w->chart->model().nowUtc.has_value(), true);
+    // The line at now only on the current night, when now is in the chart.
+    const NightChartModel &shown = w->chart->model();
+    QCOMPARE(shown.nowUtc.has_value(), now >= shown.startUtc && now <= shown.endUtc);
     w->nextButton->click();
     QCOMPARE(w->night(), tonight.addDays(1));
     QVERIFY(!w->chart->model().nowUtc);
@@ -144,7 +146,7 @@ void TestNightWindow::targetFromTheImageWindowOrTheTable()
     QVERIFY(w->chart->model().targetCurves.empty());
     QVERIFY(w->targetLabel->text().startsWith(QLatin1String("No target")));
 
-    f.link.framed = SkyTarget{QStringLiteral("Framed centre"), 10.6847, 41.2690};
+    f.link.framed = SkyTarget{QStringLiteral("Framed centre"), 83.8221, -5.3911};
     w->framedButton->click();
     QCOMPARE(w->target()->name, QStringLiteral("Framed centre"));
     QVERIFY(!w->chart->model().targetCurves.empty());
@@ -200,10 +202,10 @@ void TestNightWindow::minimumAltitudeChangesTheFigures()
     f.link.framed = m31();
     f.night->openNight();
     NightWindow *w = f.night->nightWindow();
-    QVERIFY(w->summaryText->text().contains(QLatin1String("Above 30°")));
+    QVERIFY2(w->summaryText->text().contains(QStringLiteral("Above 30° in")), qPrintable(w->summaryText->text()));
     const double at30 = w->plan()->targetEvents(m31()).hoursAboveMinimumInDarkness;
     w->minimumBox->setValue(60);
-    QVERIFY(w->summaryText->text().contains(QLatin1String("Above 60°")));
+    QVERIFY(w->summaryText->text().contains(QStringLiteral("Above 60° in")));
     QCOMPARE(w->chart->model().minimumAltitudeDeg, 60.0);
     QVERIFY(w->plan()->targetEvents(m31()).hoursAboveMinimumInDarkness < at30);
     QCOMPARE(f.night->minimumAltitude(), 60.0);

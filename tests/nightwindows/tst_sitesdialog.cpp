@@ -20,6 +20,7 @@ class TestSitesDialog : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void siteAddedAndSaved_data();
     void siteAddedAndSaved();
     void refusedFieldSavesNothing_data();
@@ -53,6 +54,12 @@ QByteArray contentOf(const QString &path)
 }
 
 } // namespace
+
+void TestSitesDialog::initTestCase()
+{
+    qputenv("TZ", "Europe/Vienna");
+    tzset();
+}
 
 void TestSitesDialog::siteAddedAndSaved_data()
 {
@@ -95,7 +102,7 @@ void TestSitesDialog::siteAddedAndSaved()
     QVERIFY(!dialog.nameEdit->isEnabled());
     // The new site's time zone is the system's.
     dialog.addButton->click();
-    QCOMPARE(dialog.zoneBox->currentText().toUtf8(), QTimeZone::systemTimeZoneId());
+    QCOMPARE(dialog.zoneBox->currentText(), QStringLiteral("Europe/Vienna"));
     type(dialog, {QStringLiteral("Backyard"), latitude, longitude, elevation, QStringLiteral("Europe/Berlin"), horizon});
     QSignalSpy saved(&dialog, &SitesDialog::saved);
     dialog.saveButton->click();

@@ -224,8 +224,9 @@ void TestTargetsWindow::commaLocale()
     QCOMPARE(w.proxy->index(0, TargetTableModel::Fill).data().toString(), QStringLiteral("445 %"));
     QVERIFY(w.proxy->index(0, TargetTableModel::Hours).data().toString().contains(QLatin1Char(',')));
     // A typed magnitude with a comma filters.
-    w.magnitudeBox->setText(QStringLiteral("4,5"));
-    w.magnitudeBox->commit();
+    w.magnitudeBox->clear();
+    QTest::keyClicks(w.magnitudeBox, QStringLiteral("4,5"));
+    QTest::keyClick(w.magnitudeBox, Qt::Key_Return);
     QCOMPARE(w.proxy->rowCount(), 3);
 }
 
@@ -238,6 +239,9 @@ void TestTargetsWindow::doubleClickOrReturnMakesTheTarget()
     w.table->sortByColumn(TargetTableModel::Magnitude, Qt::AscendingOrder);
     // Row 1 is M 42.
     const QRect cell = w.table->visualRect(w.proxy->index(1, TargetTableModel::Name));
+    // A double-click is a click, then the second press that the test
+    // library sends as the double-click.
+    QTest::mouseClick(w.table->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(w.table->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(f.link.taken.size(), 1);
     QCOMPARE(f.link.taken.front().name, QStringLiteral("M 42"));
