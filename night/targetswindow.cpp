@@ -218,7 +218,9 @@ TargetsWindow::TargetsWindow(QWidget *parent)
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table->horizontalHeader()->setStretchLastSection(true);
     table->installEventFilter(this);
-    const int widths[TargetTableModel::ColumnCount] = {80, 130, 44, 58, 52, 60, 48, 56, 56, 60};
+    // The table is what the window is for: it has the keys first.
+    table->setFocus();
+    const int widths[TargetTableModel::ColumnCount] = {80, 130, 44, 58, 52, 60, 58, 56, 56, 60};
     for (int c = 0; c < TargetTableModel::ColumnCount; ++c)
         table->setColumnWidth(c, widths[c]);
 
