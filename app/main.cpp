@@ -8,11 +8,14 @@
 #include "mainwindow.h"
 #include "imagewindow.h"
 
+#include "nightlinks.h"
+#include "nightwindows.h"
 #include "updatewindow.h"
 #include "aboutwindow.h"
 #include "creditswindow.h"
 
 #include <QDir>
+#include <QMenu>
 
 #include <memory>
 
@@ -44,7 +47,28 @@ int main(int argc, char *argv[])
     TFCredits credits;
     TFAbout about;
     TKorvaneUpdate update;
-    form1.setCompanionWindows(&form2, &credits, &about, &update);
+    // The night at a site: its three windows read nothing and are built
+    // only when first opened; the main window's menu and the image window's
+    // popup open them, and the main window's optics notices reach them too.
+    ProgramNightLink nightLink(form1.CameraOptics, form2, sourcePages);
+    NightWindows night(nightLink, {QDir(folder.path).filePath(QString::fromLatin1(SitesFileName)),
+                                   QDir::current().filePath(QStringLiteral("targets.lst"))});
+    ImageWindowNotices imageWindowNotices(form2, night);
+    form1.setCompanionWindows(&imageWindowNotices, &credits, &about, &update);
+    auto *nightMenu = new QMenu(QStringLiteral("&Night"), &form1);
+    nightMenu->setObjectName(QStringLiteral("Night2"));
+    night.addMenuItems(nightMenu, QStringLiteral("&Observing Sites..."), QStringLiteral("&Night..."),
+                       QStringLiteral("&Targets Tonight..."));
+    form1.MainMenu1->insertMenu(form1.Help1->menuAction(), nightMenu);
+    const auto addPopupItems = [&form2, &night] {
+        form2.PopupMenu1->addSeparator();
+        night.addMenuItems(form2.PopupMenu1, QStringLiteral("Observing S&ites..."), QStringLiteral("&Night..."),
+                           QStringLiteral("Tar&gets Tonight..."));
+    };
+    if (form2.hasControls())
+        addPopupItems();
+    else
+        QObject::connect(&form2, &TForm2::controlsBuilt, &form2, addPopupItems);
 
     // 5. The event loop runs until the main window is closed, whatever other
     // window is still open.

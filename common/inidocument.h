@@ -27,6 +27,9 @@ public:
 
     std::optional<QByteArray> value(QByteArrayView section, QByteArrayView key) const;
 
+    // The 1-based line of the key that counts, for messages; 0 when absent.
+    int lineOf(QByteArrayView section, QByteArrayView key) const { return findKey(section, key) + 1; }
+
     // Replaces the value of the key that counts; a missing key is added at
     // the end of the last section of that name, a missing section at the
     // end of the file.

@@ -5,8 +5,11 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <memory>
 #include <optional>
 #include <vector>
+
+struct NightGrid; // the precomputed sky of the night (nightgrid.h, this module's own)
 
 // One night at a site: the Sun's and Moon's events and a target's, found by
 // stepping and refining to the second. Conventions: Sun rise/set with its
@@ -33,7 +36,16 @@ QDate tonight(const ObservingSite &site, const QDateTime &nowUtc);
 struct TimedAltitude
 {
     QDateTime utc;
-    double altitudeDeg = 0.0;
+    double altitudeDeg = 0.0;          // with refraction
+    double geometricAltitudeDeg = 0.0; // without: the Sun's bands are set on it
+    double azimuthDeg = 0.0;
+};
+
+// A stretch of the chart under one sky band, from the refined twilight times.
+struct BandSpan
+{
+    QDateTime startUtc, endUtc;
+    SkyBand band = SkyBand::Day;
 };
 
 struct NightEvents
@@ -50,6 +62,10 @@ struct NightEvents
     double moonFractionAtMidnight = 0.0; // 0..1, at local midnight
 };
 
+// A target's rise and set are those before and after its transit nearest
+// local midnight (either may fall outside the chart); rise and set at a
+// geometric altitude of -0.5667 degrees (standard refraction at the
+// horizon), transit at the upper culmination.
 struct TargetEvents
 {
     std::optional<QDateTime> rise, set, transit;
@@ -64,7 +80,12 @@ struct TargetEvents
 class NightPlan
 {
 public:
+    // Raises KorvaneError with the user's text for a site checkSite refuses
+    // (an unknown time zone among them) or a night outside 1900 to 2100.
     NightPlan(const ObservingSite &site, QDate night, const NightSettings &settings = {});
+    ~NightPlan();
+    NightPlan(const NightPlan &) = default;
+    NightPlan &operator=(const NightPlan &) = default;
 
     QDateTime chartStartUtc() const;
     QDateTime chartEndUtc() const;
@@ -76,10 +97,23 @@ public:
     std::vector<TimedAltitude> targetCurve(const SkyTarget &target) const;
     TargetEvents targetEvents(const SkyTarget &target) const;
 
+    // The band for the Sun's geometric altitude (TimedAltitude::geometricAltitudeDeg).
     static SkyBand bandForSunAltitude(double sunAltitudeDeg);
+    // The chart span cut at sunset, sunrise and the twilights.
+    const std::vector<BandSpan> &bands() const { return m_bands; }
+
+    // Noon to noon in the site's time zone: the span the events are sought in.
+    QDateTime windowStartUtc() const;
+    QDateTime windowEndUtc() const;
+    QDateTime localMidnightUtc() const;
+    QTimeZone timeZone() const { return m_sky.site().timeZone(); }
+    // The local time of an instant in the site's time zone.
+    QDateTime toLocal(const QDateTime &utc) const { return utc.toTimeZone(timeZone()); }
 
     const SkyAtSite &sky() const { return m_sky; }
     QDate night() const { return m_night; }
+    // This module's precomputed sky of the night (the target table's fast path).
+    const NightGrid &grid() const { return *m_grid; }
     const NightSettings &settings() const { return m_settings; }
 
 private:
@@ -89,4 +123,6 @@ private:
     QDateTime m_start, m_end;
     NightEvents m_events;
     std::vector<TimedAltitude> m_sun, m_moon;
+    std::vector<BandSpan> m_bands;
+    std::shared_ptr<const NightGrid> m_grid;
 };

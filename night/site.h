@@ -50,6 +50,10 @@ struct HorizonParse
 };
 HorizonParse parseHorizon(QByteArrayView text);
 
+// Reads and parses a horizon file (at most 1 MB). nullopt when it cannot be
+// used, with `problem` set to "<file>, line <n>: <reason>".
+std::optional<HorizonProfile> readHorizonFile(const QString &path, QString *problem = nullptr);
+
 struct ObservingSite
 {
     QString name;
@@ -73,6 +77,8 @@ QString checkSite(const ObservingSite &site);
 // Every site the user keeps, and which one is current. Stored in
 // "sites.ini" in the user's data folder through the INI reader: one
 // section per site ([Site1], [Site2], ...) and [Sites] Current=<n>.
+inline constexpr char SitesFileName[] = "sites.ini";
+
 struct SiteList
 {
     std::vector<ObservingSite> sites;

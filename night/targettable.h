@@ -15,7 +15,19 @@ struct CatalogueTarget
     QString type;         // "Galaxy", "Emission nebula", ...
     double magnitude = 99.0; // 99 when unknown
     double sizeArcmin = 0.0; // 0 when unknown
+    QString commonName;   // "Andromeda Galaxy"; may be empty
+    QString constellation; // "And"; may be empty
 };
+
+inline constexpr char TargetsFileName[] = "targets.lst";
+
+// targets.lst is UTF-8 text: the line "# Korvane targets 1", then one
+// object a line, tab-separated: name, type, RA and Dec (ICRS degrees),
+// magnitude, size in arc-minutes (either empty when unknown), common name,
+// constellation. At most 4 MB and 20,000 objects.
+QByteArray encodeCatalogueTargets(const std::vector<CatalogueTarget> &targets);
+// Raises KorvaneError naming the line and the reason.
+std::vector<CatalogueTarget> parseCatalogueTargets(QByteArrayView content);
 
 // Reads targets.lst; raises KorvaneError naming the file and the reason.
 std::vector<CatalogueTarget> readCatalogueTargets(const QString &file);
@@ -26,6 +38,7 @@ struct CameraFrame
     double mosaicXArcmin = 0.0, mosaicYArcmin = 0.0; // the whole mosaic (== panel when 1x1)
 };
 
+// A size of 0 (unknown) fills nothing and fits any mosaic.
 struct TargetRow
 {
     const CatalogueTarget *target = nullptr;

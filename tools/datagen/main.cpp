@@ -6,6 +6,7 @@
 //   datagen messier MESSIER.csv OUT/messier.lst
 //   datagen ngc NGC.csv MESSIER.csv OUT/ngc.lst
 //   datagen placeholder OUT/fov.jpg
+//   datagen targets MESSIER.csv NGC.csv OUT/targets.lst
 
 #include "korvaneerror.h"
 #include "objectsource.h"
@@ -14,6 +15,7 @@
 #include "sensorfile.h"
 #include "sensorsource.h"
 #include "settings.h"
+#include "targetsource.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -32,7 +34,8 @@ int usage()
                "       datagen pictures CATALOGUE.csv PICTURES-FOLDER OUT-FOLDER\n"
                "       datagen messier MESSIER.csv OUT.lst\n"
                "       datagen ngc NGC.csv MESSIER.csv OUT.lst\n"
-               "       datagen placeholder OUT.jpg\n",
+               "       datagen placeholder OUT.jpg\n"
+               "       datagen targets MESSIER.csv NGC.csv OUT.lst\n",
                stderr);
     return 2;
 }
@@ -62,6 +65,10 @@ int run(const QStringList &args)
         if (padded > 0)
             std::fprintf(stderr, "datagen: %s has %d rows fewer than %d; padded with empty records\n",
                          qPrintable(args[1]), padded, NgcCount);
+        return 0;
+    }
+    if (command == QLatin1String("targets") && args.size() == 4) {
+        writeTargetFile(args[3], targetsFromCsv(args[1], args[2]));
         return 0;
     }
     if (command == QLatin1String("placeholder") && args.size() == 2) {

@@ -1,0 +1,205 @@
+#include "ephemeris.h"
+
+#include "korvaneerror.h"
+
+#include <cmath>
+
+namespace ephemeris {
+
+namespace {
+
+constexpr double DegPerRad = 180.0 / ERFA_DPI;
+// The speed of light in au per day.
+constexpr double LightAuPerDay = ERFA_DAYSEC / ERFA_AULT;
+
+} // namespace
+
+Moment moment(const QDateTime &utcIn)
+{
+    if (!utcIn.isValid())
+        throw KorvaneError(QStringLiteral("The time is not valid."));
+    const QDateTime utc = utcIn.toUTC();
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    Moment m;
+    const double seconds = t.second() + t.msec() / 1000.0;
+    if (eraDtf2d("UTC", d.year(), d.month(), d.day(), t.hour(), t.minute(), seconds, &m.utc1, &m.utc2) < 0)
+        throw KorvaneError(QStringLiteral("The date %1 cannot be used.").arg(d.toString(Qt::ISODate)));
+    double tai1 = 0, tai2 = 0;
+    // Status +1 (a year before UTC or far beyond the leap-second table) still
+    // gives the best value there is.
+    if (eraUtctai(m.utc1, m.utc2, &tai1, &tai2) < 0 || eraTaitt(tai1, tai2, &m.tt1, &m.tt2) != 0
+        || eraUtcut1(m.utc1, m.utc2, 0.0, &m.ut11, &m.ut12) < 0)
+        throw KorvaneError(QStringLiteral("The date %1 cannot be used.").arg(d.toString(Qt::ISODate)));
+    return m;
+}
+
+double standardPressureHpa(double elevationM)
+{
+    return 1013.25 * std::exp(-elevationM / 8150.0);
+}
+
+Frame frame(const ObservingSite &site, const QDateTime &utc)
+{
+    return frame(site, moment(utc));
+}
+
+namespace {
+
+Frame build(const ObservingSite &site, const Moment &when, double x, double y, double s)
+{
+    Frame f;
+    f.when = when;
+    f.cipX = x;
+    f.cipY = y;
+    f.cioS = s;
+    eraEpv00(when.tt1, when.tt2, f.earthHelio, f.earthBary);
+    double refa = 0, refb = 0;
+    eraRefco(standardPressureHpa(site.elevationM), StandardTemperatureC, StandardHumidity, StandardWavelengthMicron,
+             &refa, &refb);
+    // As eraApco13 does, with polar motion taken as zero.
+    eraApco(when.tt1, when.tt2, f.earthBary, f.earthHelio[0], x, y, s, eraEra00(when.ut11, when.ut12),
+            site.longitudeDeg / DegPerRad, site.latitudeDeg / DegPerRad, site.elevationM, 0.0, 0.0,
+            eraSp00(when.tt1, when.tt2), refa, refb, &f.refracted);
+    f.geometric = f.refracted;
+    f.geometric.refa = 0.0;
+    f.geometric.refb = 0.0;
+    return f;
+}
+
+} // namespace
+
+Frame frame(const ObservingSite &site, const Moment &when)
+{
+    double r[3][3], x = 0, y = 0;
+    eraPnm06a(when.tt1, when.tt2, r);
+    eraBpn2xy(r, &x, &y);
+    return build(site, when, x, y, eraS06(when.tt1, when.tt2, x, y));
+}
+
+Frame frameNear(const Frame &anchor, const ObservingSite &site, const Moment &when)
+{
+    return build(site, when, anchor.cipX, anchor.cipY, anchor.cioS);
+}
+
+namespace {
+
+// From a BCRS vector observer -> body (au) and the body's barycentric
+// velocity (au/day): light time, aberration, then into CIRS.
+Apparent apparentOf(const Frame &f, const double toBody[3], const double bodyVelocity[3])
+{
+    double p[3];
+    const double distance = eraPm(const_cast<double *>(toBody));
+    const double lightTime = distance / LightAuPerDay;
+    for (int i = 0; i < 3; ++i)
+        p[i] = toBody[i] - bodyVelocity[i] * lightTime;
+    double pnat[3], ppr[3], pi[3];
+    double r = 0;
+    eraPn(p, &r, pnat);
+    eraASTROM a = f.geometric;
+    eraAb(pnat, a.v, a.em, a.bm1, ppr);
+    eraRxp(a.bpn, ppr, pi);
+    Apparent out;
+    eraC2s(pi, &out.ri, &out.di);
+    out.ri = eraAnp(out.ri);
+    out.distanceAu = r;
+    return out;
+}
+
+void sunBary(const Frame &f, double pos[3], double vel[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        pos[i] = f.earthBary[0][i] - f.earthHelio[0][i];
+        vel[i] = f.earthBary[1][i] - f.earthHelio[1][i];
+    }
+}
+
+void moonBary(const Frame &f, double pos[3], double vel[3], double geo[2][3])
+{
+    eraMoon98(f.when.tt1, f.when.tt2, geo);
+    for (int i = 0; i < 3; ++i) {
+        pos[i] = f.earthBary[0][i] + geo[0][i];
+        vel[i] = f.earthBary[1][i] + geo[1][i];
+    }
+}
+
+} // namespace
+
+Apparent sun(const Frame &f)
+{
+    double pos[3], vel[3], to[3];
+    sunBary(f, pos, vel);
+    for (int i = 0; i < 3; ++i)
+        to[i] = pos[i] - f.geometric.eb[i];
+    return apparentOf(f, to, vel);
+}
+
+Apparent moon(const Frame &f)
+{
+    double pos[3], vel[3], geo[2][3], to[3];
+    moonBary(f, pos, vel, geo);
+    for (int i = 0; i < 3; ++i)
+        to[i] = pos[i] - f.geometric.eb[i];
+    return apparentOf(f, to, vel);
+}
+
+Apparent star(const Frame &f, double raDeg, double decDeg)
+{
+    Apparent out;
+    eraASTROM a = f.geometric;
+    eraAtciq(raDeg / DegPerRad, decDeg / DegPerRad, 0.0, 0.0, 0.0, 0.0, &a, &out.ri, &out.di);
+    return out;
+}
+
+Observed observe(const Frame &f, const Apparent &a)
+{
+    double aob, zob, hob, dob, rob;
+    eraASTROM astrom = f.refracted;
+    eraAtioq(a.ri, a.di, &astrom, &aob, &zob, &hob, &dob, &rob);
+    Observed o;
+    o.altitudeDeg = 90.0 - zob * DegPerRad;
+    o.azimuthDeg = eraAnp(aob) * DegPerRad;
+    o.geometricAltitudeDeg = geometricAltitudeDeg(f, a);
+    return o;
+}
+
+double geometricAltitudeDeg(const Frame &f, const Apparent &a)
+{
+    double aob, zob, hob, dob, rob;
+    eraASTROM astrom = f.geometric;
+    eraAtioq(a.ri, a.di, &astrom, &aob, &zob, &hob, &dob, &rob);
+    return 90.0 - zob * DegPerRad;
+}
+
+double moonIlluminatedFraction(const Frame &f)
+{
+    double sPos[3], sVel[3], mPos[3], mVel[3], geo[2][3];
+    sunBary(f, sPos, sVel);
+    moonBary(f, mPos, mVel, geo);
+    double toSun[3], toEarth[3];
+    for (int i = 0; i < 3; ++i) {
+        toSun[i] = sPos[i] - mPos[i];
+        toEarth[i] = -geo[0][i];
+    }
+    const double phase = eraSepp(toSun, toEarth);
+    return (1.0 + std::cos(phase)) / 2.0;
+}
+
+double separationDeg(const Apparent &a, const Apparent &b)
+{
+    return eraSeps(a.ri, a.di, b.ri, b.di) * DegPerRad;
+}
+
+double refractionDeg(const Frame &f, double geometricAltitudeDeg)
+{
+    // eraAtioq's model: dZ = (A + B tan^2 z) tan z / (1 + (A + 3 B tan^2 z) / sin^2 e),
+    // with the sine of the elevation held at or above 0.05 near the horizon.
+    const double el = geometricAltitudeDeg / DegPerRad;
+    const double z = std::max(std::sin(el), 0.05);
+    const double r = std::max(std::cos(el), 1e-6);
+    const double tz = r / z;
+    const double w = f.refracted.refb * tz * tz;
+    return (f.refracted.refa + w) * tz / (1.0 + (f.refracted.refa + 3.0 * w) / (z * z)) * DegPerRad;
+}
+
+} // namespace ephemeris
