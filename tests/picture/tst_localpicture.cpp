@@ -407,7 +407,7 @@ void TestLocalPicture::newStretchChecksTheFile()
     LocalPicture again = restretchedLocalPicture(shown, StretchKind::Linear, readAnew);
     QVERIFY(!readAnew);
     QCOMPARE(again.info.object, "First");
-    QCOMPARE(again.fitsFile, shown.fitsFile);
+    QVERIFY(again.fitsFile == shown.fitsFile);
 
     // Written again in place, the same size with another header and other
     // pixels: read anew, as it is now (the time set apart, as a later write's
