@@ -41,10 +41,6 @@ SourcePicture ownSourcePicture(const LocalPicture &picture, double scaleWithoutW
     } else {
         shown.sky = SourcePicture::Sky::None;
         shown.scaleArcsecPerPixel = scaleWithoutWcs;
-        // The status bar cuts a long reason at the window's width: the
-        // panel keeps it whole with the picture. "&" is doubled there.
-        if (const QString note = skyCoordinatesNote(picture.wcs); !note.isEmpty())
-            addLine(shown.info.credits, QString(note).replace(QLatin1Char('&'), QStringLiteral("&&")));
     }
     return shown;
 }

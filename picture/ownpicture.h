@@ -16,10 +16,9 @@ bool takeSkyFromWcs(const PictureWcs &wcs, SourcePicture &shown);
 
 // A picture from one of the user's files. With sky coordinates the Object
 // line gets the centre below the object ("Centre 05:35:17.3 -05:23:28").
-// Without, the picture has none (Sky::None), the scale is
+// Without, the picture has none (Sky::None) and the scale is
 // `scaleWithoutWcs`, the one the user typed (0: none, and no camera frame
-// is drawn), and the Others/Credits line gets the reason when the file's
-// coordinates were refused. No service gave it, so it has no origin.
+// is drawn). No service gave it, so it has no origin.
 SourcePicture ownSourcePicture(const LocalPicture &picture, double scaleWithoutWcs);
 
 // "Centre 05:35:17.3 -05:23:28", as the info panel shows a picture's centre.

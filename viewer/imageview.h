@@ -33,6 +33,8 @@ public:
     const QImage &picture() const { return m_picture; }
     void setPicture(const QImage &picture);
     QSize pictureSize() const { return m_picture.size(); }
+    // The reduced copies made so far (tests, benchmarks).
+    int reducedCopies() const { return int(m_reduced.size()); }
 
 signals:
     void mousePressed(Qt::MouseButton button, QPoint pos);
@@ -48,9 +50,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-
-    // The reduced copies made so far (tests, benchmarks).
-    int reducedCopies() const { return int(m_reduced.size()); }
 
 private:
     const QImage &reducedCopy(int level);

@@ -156,7 +156,8 @@ LocalPictureOpener::Shown LocalPictureOpener::shownOf(LocalPicture picture, cons
     Shown shown;
     shown.picture = ownSourcePicture(picture, m_typedScale);
     shown.hasSkyCoordinates = picture.wcs.hasSkyCoordinates();
-    shown.note = skyCoordinatesNote(picture.wcs);
+    shown.skyNote = skyCoordinatesNote(picture.wcs);
+    shown.note = shown.skyNote;
     if (!extraNote.isEmpty())
         shown.note = shown.note.isEmpty() ? extraNote : extraNote + QLatin1Char(' ') + shown.note;
     // The window holds the displayed picture; this keeps the rest (the
@@ -188,6 +189,10 @@ void LocalPictureOpener::show(const Shown &shown)
     m_shown = std::make_unique<Shown>(shown);
     m_hooks.showNote(shown.note);
     updateItems();
+    // The status bar cuts a long reason at the window's width: it is said
+    // whole once, over the picture it is about.
+    if (!shown.skyNote.isEmpty())
+        dialogs().message(QStringLiteral("%1: %2").arg(QFileInfo(shown.file->path).fileName(), shown.skyNote));
 }
 
 void LocalPictureOpener::PictureScale1Click()
@@ -233,6 +238,11 @@ void LocalPictureOpener::StretchClick()
         }
         m_shown->picture.picture = picture->image;
         m_hooks.replacePixels(picture->image);
+        // A note of an earlier reading is over.
+        if (m_shown->note != m_shown->skyNote) {
+            m_shown->note = m_shown->skyNote;
+            m_hooks.showNote(m_shown->note);
+        }
     });
 }
 

@@ -34,7 +34,9 @@ class LocalPictureOpener : public QObject
     Q_OBJECT
 
 public:
-    // What the window does for it beyond PictureSink.
+    // What the window does for it beyond PictureSink. Why a file's sky
+    // coordinates were not used is said in a box when it opens, and kept
+    // in the status bar while its picture is shown.
     struct WindowHooks
     {
         // The status bar's note (why a file's sky coordinates were not
@@ -73,14 +75,14 @@ public:
     // waits that long without answering).
     void setQuietWait(int milliseconds) { m_quietWaitMs = milliseconds; }
 
-signals:
-    // A file's reading has begun on the worker (the progress box may follow).
-    void readingStarted();
-
     QAction *OpenPicture1 = nullptr;
     QAction *PictureScale1 = nullptr;
     QAction *AutomaticStretch1 = nullptr;
     QAction *LinearStretch1 = nullptr;
+
+signals:
+    // A file's reading has begun on the worker (the progress box may follow).
+    void readingStarted();
 
 private:
     // The picture this shows, as long as it is the window's.
@@ -89,7 +91,8 @@ private:
         SourcePicture picture;
         std::shared_ptr<const LocalPicture> file; // what was read, the FITS file kept open
         bool hasSkyCoordinates = false;
-        QString note;
+        QString skyNote; // why the file's sky coordinates were not used
+        QString note;    // the status bar's note: skyNote, and what else there is to say
     };
 
     // `read` on a worker thread, with the progress box when it lasts;

@@ -284,7 +284,10 @@ void TestLocalPictures::refusedSkyCoordinatesAreSaidInTheStatusBar()
     singular << "CD1_1   = 0.0" << "CD1_2   = 0.0" << "CD2_1   = 0.0" << "CD2_2   = 0.0";
     open(f, w, writeFits(f, QStringLiteral("flat.fits"), singular));
 
-    QCOMPARE(f.scripted.shown, QStringList{"open: Open Picture"}); // no box to dismiss
+    // Said whole as it opens, then kept in the status bar.
+    QCOMPARE(f.scripted.shown, (QStringList{"open: Open Picture",
+                                            "message: flat.fits: The file's sky coordinates are not used: its "
+                                            "coordinate matrix is singular."}));
     QCOMPARE(w.Image1->pictureSize(), QSize(Width, Height));
     QVERIFY(!w.CurrentImage.HasSkyCoordinates);
     QVERIFY(!w.skyMapping());
@@ -373,13 +376,16 @@ void TestLocalPictures::refusedSkyCoordinatesAreReadableInFull()
 
     const QString reason = openLocalPicture(f.path("galactic.fits")).wcs.reason();
     QVERIFY2(reason.contains("GLON/GLAT"), qPrintable(reason));
+    // The bar cuts it at the window's width: it is said whole as the
+    // picture opens, and the panel keeps it whole as its tip.
+    QCOMPARE(f.scripted.texts("message"), QStringList{"galactic.fits: " + reason});
     QCOMPARE(w.statusText(4), reason);
-    // The bar cuts it at the window's width; the info panel keeps it whole,
-    // below the file name, and the panel's tip too.
-    QCOMPARE(w.ui.Label10->text(), "galactic.fits\r\n" + reason);
-    QVERIFY2(w.ui.Label10->heightForWidth(w.ui.Label10->width()) <= w.ui.Label10->height(),
-             qPrintable(QString::number(w.ui.Label10->heightForWidth(w.ui.Label10->width()))));
-    QCOMPARE(w.findChild<QLabel *>("StatusPanel4")->toolTip(), reason);
+    auto *panel = w.findChild<QLabel *>("StatusPanel4");
+    QCOMPARE(panel->toolTip(), reason);
+    // Another picture: no note, no tip.
+    open(f, w, writeFits(f, QStringLiteral("good.fits"), turnedTan(0)));
+    QCOMPARE(panel->toolTip(), QString());
+    QCOMPARE(f.scripted.texts("message").size(), 1);
 }
 
 namespace {
