@@ -1,11 +1,15 @@
 #include "fitsfile.h"
 
+#include "filekind.h"
 #include "fitslibrary.h"
 #include "korvaneerror.h"
 #include "picturelimits.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <zlib.h>
 
 #include <array>
 #include <cmath>
@@ -60,6 +64,10 @@ QString fitsReason(int status)
         return QStringLiteral("the file cannot be opened");
     case END_OF_FILE:
         return QStringLiteral("the file ends before its data does");
+    case READ_ERROR:
+        // A file cut short after it was opened (or unreadable on its disk).
+        return QStringLiteral("the file cannot be read to the end of its pixels: it was cut short or its disk "
+                              "fails");
     case NO_SIMPLE:
     case BAD_SIMPLE:
     case UNKNOWN_REC:
@@ -93,6 +101,77 @@ QString number(qint64 value)
     return QString::number(value);
 }
 
+// A file cfitsio would not open: when it is not FITS at all and its first
+// bytes say what it is instead, the reason says so too.
+[[noreturn]] void failNotFits(int status, filekind::Kind kind)
+{
+    QString reason = fitsReason(status);
+    if ((status == NO_SIMPLE || status == BAD_SIMPLE || status == UNKNOWN_REC) && kind != filekind::Kind::Fits
+        && kind != filekind::Kind::Unknown && kind != filekind::Kind::Empty)
+        reason += QStringLiteral(": it holds %1").arg(filekind::describe(kind));
+    fail(reason);
+}
+
+// cfitsio uncompresses a gzip-compressed file into memory whole, sized by
+// what it finds: the uncompressed length is counted first, without keeping
+// it, so that a small file cannot make it allocate without bound. The data
+// must also be FITS.
+void checkGzipFits(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("the file cannot be opened: %1").arg(file.errorString()));
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        fail(QStringLiteral("there is not enough memory to read it"));
+    std::vector<unsigned char> in(1 << 16), out(1 << 16);
+    QByteArray head;
+    qint64 total = 0;
+    bool memberEnded = false; // the last member read so far is whole
+    bool damaged = false;
+    bool trailer = false;     // bytes after the last member that are none (padding)
+    while (!damaged && !trailer && total <= picturelimits::MaxUncompressedFitsBytes) {
+        const qint64 got = file.read(reinterpret_cast<char *>(in.data()), qint64(in.size()));
+        if (got <= 0)
+            break;
+        stream.next_in = in.data();
+        stream.avail_in = uInt(got);
+        while (stream.avail_in > 0 && !damaged && !trailer && total <= picturelimits::MaxUncompressedFitsBytes) {
+            // Another member may follow one that ended: cfitsio reads them all.
+            const bool newMember = memberEnded;
+            if (memberEnded) {
+                inflateReset(&stream);
+                memberEnded = false;
+            }
+            stream.next_out = out.data();
+            stream.avail_out = uInt(out.size());
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            const qint64 produced = qint64(out.size()) - stream.avail_out;
+            if (head.size() < 80)
+                head.append(reinterpret_cast<const char *>(out.data()), qsizetype(std::min<qint64>(produced, 80)));
+            total += produced;
+            if (result == Z_STREAM_END)
+                memberEnded = true;
+            else if (result != Z_OK && newMember && produced == 0) {
+                trailer = true;
+                memberEnded = true;
+            } else if (result != Z_OK)
+                damaged = true;
+        }
+    }
+    inflateEnd(&stream);
+    if (total > picturelimits::MaxUncompressedFitsBytes)
+        fail(QStringLiteral("it is compressed by gzip and holds more than Korvane uncompresses (%1 MB)")
+                 .arg(picturelimits::MaxUncompressedFitsBytes / (1024 * 1024)));
+    if (damaged || !memberEnded)
+        fail(QStringLiteral("it is compressed by gzip and its compressed data are damaged or cut short"));
+    if (const filekind::Kind inside = filekind::ofBytes(head); inside != filekind::Kind::Fits) {
+        const QString what = filekind::describe(inside);
+        fail(QStringLiteral("this is not a FITS file: it holds gzip-compressed data%1")
+                 .arg(what.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(what)));
+    }
+}
+
 } // namespace
 
 FitsImageFile::FitsImageFile(std::unique_ptr<Handle> handle)
@@ -107,19 +186,32 @@ FitsImageFile::~FitsImageFile() = default;
 FitsImageFile FitsImageFile::openFile(const QString &path)
 {
     const QFileInfo info(path);
+    if (const QString other = filekind::notARegularFile(path); !other.isEmpty())
+        fail(QStringLiteral("it is %1, not a FITS file").arg(other));
     if (!info.isFile())
         fail(QStringLiteral("the file does not exist"));
     if (info.size() == 0)
         fail(QStringLiteral("the file is empty"));
+    // cfitsio reads a FITS file as it is or compressed by gzip, whatever
+    // its name; other kinds are named when they are refused.
+    const filekind::Kind kind = filekind::ofBytes(filekind::headOf(path));
+    if (kind == filekind::Kind::Gzip)
+        checkGzipFits(path);
+    else if (kind == filekind::Kind::UnixCompress || kind == filekind::Kind::Bzip2 || kind == filekind::Kind::Zip)
+        fail(QStringLiteral("it holds %1; Korvane reads FITS files as they are, tile-compressed (fpack) or "
+                            "compressed by gzip")
+                 .arg(filekind::describe(kind)));
     auto handle = std::make_unique<Handle>();
     int status = 0;
     cfitsio().open_diskfile(&handle->file, QFile::encodeName(path).constData(), READONLY, &status);
     if (status != 0) {
         handle->file = nullptr;
-        check(status);
+        failNotFits(status, kind);
     }
     FitsImageFile image(std::move(handle));
-    image.selectImage(info.size());
+    // The FITS stream's own length: a gzip-compressed file's once cfitsio
+    // has uncompressed it.
+    image.selectImage(image.m_handle->file->Fptr->logfilesize);
     return image;
 }
 
@@ -140,7 +232,7 @@ FitsImageFile FitsImageFile::openMemory(const QByteArray &bytes)
                       &status);
     if (status != 0) {
         handle->file = nullptr;
-        check(status);
+        failNotFits(status, filekind::ofBytes(bytes.left(64)));
     }
     FitsImageFile image(std::move(handle));
     image.selectImage(bytes.size());
@@ -250,6 +342,39 @@ void FitsImageFile::selectImage(qint64 fileSize)
     m_geometry.compressed = compressed != 0;
 }
 
+namespace {
+
+// A compressed image's header made from its table's cards as the tile
+// compression convention maps them (ZBITPIX is the image's BITPIX, ZNAXIS1
+// its NAXIS1, ...), the table's own structure left out.
+QByteArray imageHeaderFromTable(const QByteArray &table)
+{
+    static const QRegularExpression tableOnly(QStringLiteral(
+        "^(XTENSION|BITPIX|NAXIS\\d*|PCOUNT|GCOUNT|TFIELDS|THEAP|T(TYPE|FORM|UNIT|SCAL|ZERO|NULL|DIM|DISP)\\d+|"
+        "ZIMAGE|ZCMPTYPE|ZTILE\\d+|ZNAME\\d+|ZVAL\\d+|ZMASKCMP|ZQUANTIZ|ZDITHER0|CHECKSUM|DATASUM|EXTNAME)$"));
+    static const QRegularExpression imageKey(
+        QStringLiteral("^Z(SIMPLE|TENSION|BITPIX|NAXIS\\d*|PCOUNT|GCOUNT|EXTEND|BLOCKED|HECKSUM|DATASUM)$"));
+    QByteArray image;
+    for (qsizetype at = 0; at + 80 <= table.size(); at += 80) {
+        QByteArray card = table.mid(at, 80);
+        const QString key = QString::fromLatin1(card.left(8)).trimmed();
+        if (const auto match = imageKey.match(key); match.hasMatch()) {
+            QByteArray name = match.captured(1).toLatin1();
+            if (name == "TENSION")
+                name = "XTENSION";
+            else if (name == "HECKSUM")
+                name = "CHECKSUM";
+            card.replace(0, 8, name.leftJustified(8, ' '));
+        } else if (tableOnly.match(key).hasMatch()) {
+            continue;
+        }
+        image += card;
+    }
+    return image;
+}
+
+} // namespace
+
 QByteArray FitsImageFile::headerCards() const
 {
     fitsfile *file = m_handle->file;
@@ -262,6 +387,23 @@ QByteArray FitsImageFile::headerCards() const
         cfitsio().hdr2str(file, 1, nullptr, 0, &header, &cards, &status);
     // cfitsio calls do nothing once the status shows an error, freeing too.
     int freeStatus = 0;
+    if (status != 0 && m_geometry.compressed) {
+        // cfitsio's conversion fails on some valid files (BSCALE and BZERO
+        // before ZIMAGE, as astropy writes them): the table's own cards
+        // serve, mapped here.
+        if (header)
+            cfitsio().free_memory(header, &freeStatus);
+        header = nullptr;
+        cards = 0;
+        status = 0;
+        cfitsio().clear_errmsg();
+        cfitsio().hdr2str(file, 1, nullptr, 0, &header, &cards, &status);
+        if (status == 0) {
+            const QByteArray table(header, qsizetype(cards) * 80);
+            cfitsio().free_memory(header, &freeStatus);
+            return imageHeaderFromTable(table);
+        }
+    }
     if (status != 0) {
         if (header)
             cfitsio().free_memory(header, &freeStatus);

@@ -10,6 +10,34 @@
 
 namespace {
 
+// The share of the whole read done so far: each plane is read once to
+// stretch it, once more for the linear stretch's exact range.
+class ProgressSteps
+{
+public:
+    ProgressSteps(ReadProgress *progress, qint64 totalRows)
+        : m_progress(progress)
+        , m_total(std::max<qint64>(1, totalRows))
+    {
+    }
+
+    // `rows` more rows are read; stops the read when it was cancelled.
+    void advance(qint64 rows)
+    {
+        if (!m_progress)
+            return;
+        if (m_progress->cancelled.load())
+            throw PictureReadCancelled();
+        m_done += rows;
+        m_progress->permille.store(int(std::min<qint64>(1000, m_done * 1000 / m_total)));
+    }
+
+private:
+    ReadProgress *m_progress;
+    qint64 m_total;
+    qint64 m_done = 0;
+};
+
 // About 4 MB of floats per strip, at least one row.
 qint64 stripRows(qint64 width)
 {
@@ -17,7 +45,7 @@ qint64 stripRows(qint64 width)
 }
 
 // Exact minimum and maximum of a plane, for the linear stretch.
-PlaneStatistics exactRange(const FitsImageFile &file, int plane, PlaneStatistics statistics)
+PlaneStatistics exactRange(const FitsImageFile &file, int plane, PlaneStatistics statistics, ProgressSteps &steps)
 {
     const auto &geometry = file.geometry();
     const qint64 rowsPerStrip = stripRows(geometry.width);
@@ -27,6 +55,7 @@ PlaneStatistics exactRange(const FitsImageFile &file, int plane, PlaneStatistics
     for (qint64 row = 1; row <= geometry.height; row += rowsPerStrip) {
         const qint64 rows = std::min(rowsPerStrip, geometry.height - row + 1);
         file.readRows(plane, row, rows, strip.data());
+        steps.advance(rows);
         for (qint64 i = 0; i < rows * geometry.width; ++i) {
             const float v = strip[size_t(i)];
             if (!std::isfinite(v))
@@ -60,7 +89,7 @@ std::vector<uchar> storedValueTable(const FitsImageFile &file, const CurveMapper
 // Stretches one plane strip by strip into the picture's bytes of that
 // plane: the whole byte of a mono picture, one channel of a colour one.
 template<typename Value, typename Read, typename Map>
-void stretchPlane(QImage &picture, int plane, int planes, Read read, Map map)
+void stretchPlane(QImage &picture, int plane, int planes, ProgressSteps &steps, Read read, Map map)
 {
     const qint64 width = picture.width();
     const qint64 height = picture.height();
@@ -70,6 +99,7 @@ void stretchPlane(QImage &picture, int plane, int planes, Read read, Map map)
     for (qint64 row = 1; row <= height; row += rowsPerStrip) {
         const qint64 rows = std::min(rowsPerStrip, height - row + 1);
         read(row, rows, strip.data());
+        steps.advance(rows);
         for (qint64 r = 0; r < rows; ++r) {
             const Value *values = strip.data() + r * width;
             const int line = int(height - (row + r)); // FITS rows go up
@@ -108,7 +138,7 @@ PlaneStatistics sampledPlaneStatistics(const FitsImageFile &file, int plane, qsi
     return planeStatistics(sample);
 }
 
-QImage stretchedFitsPicture(const FitsImageFile &file, StretchKind kind)
+QImage stretchedFitsPicture(const FitsImageFile &file, StretchKind kind, ReadProgress *progress)
 {
     const auto &geometry = file.geometry();
     const bool colour = geometry.planes == 3;
@@ -120,20 +150,22 @@ QImage stretchedFitsPicture(const FitsImageFile &file, StretchKind kind)
     if (colour)
         picture.fill(0xff000000u);
 
+    ProgressSteps steps(progress, geometry.height * geometry.planes * (kind == StretchKind::Linear ? 2 : 1));
     for (int plane = 1; plane <= geometry.planes; ++plane) {
+        steps.advance(0);
         PlaneStatistics statistics = sampledPlaneStatistics(file, plane);
         if (kind == StretchKind::Linear)
-            statistics = exactRange(file, plane, statistics);
+            statistics = exactRange(file, plane, statistics, steps);
         const CurveMapper mapper(kind == StretchKind::Linear ? linearCurve(statistics) : automaticCurve(statistics));
         if (file.hasSmallIntegers()) {
             const std::vector<uchar> table = storedValueTable(file, mapper);
             stretchPlane<qint16>(
-                picture, plane, geometry.planes,
+                picture, plane, geometry.planes, steps,
                 [&](qint64 row, qint64 rows, qint16 *into) { file.readStoredRows(plane, row, rows, into); },
                 [&](qint16 stored) { return table[size_t(int(stored) + 32768)]; });
         } else {
             stretchPlane<float>(
-                picture, plane, geometry.planes,
+                picture, plane, geometry.planes, steps,
                 [&](qint64 row, qint64 rows, float *into) { file.readRows(plane, row, rows, into); },
                 [&](float value) { return mapper.map(value); });
         }

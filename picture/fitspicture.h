@@ -1,5 +1,6 @@
 #pragma once
 
+#include "readprogress.h"
 #include "stretch.h"
 
 #include <QImage>
@@ -13,8 +14,10 @@ class FitsImageFile;
 // The pixels are read twice over in strips, never held whole: a sample of
 // rows gives the statistics, then each strip is stretched straight into the
 // picture, so memory is the picture plus a strip. The linear stretch reads
-// the whole image once more for its exact minimum and maximum.
-QImage stretchedFitsPicture(const FitsImageFile &file, StretchKind kind);
+// the whole image once more for its exact minimum and maximum. With
+// `progress`, how far it has come is reported there strip by strip, and a
+// cancel stops it (PictureReadCancelled).
+QImage stretchedFitsPicture(const FitsImageFile &file, StretchKind kind, ReadProgress *progress = nullptr);
 
 // The statistics of one plane (1-based) from an even sample of its rows of
 // about `sampleSize` values (every row when the plane is that small).

@@ -1,34 +1,71 @@
 #include "localpicture.h"
 
+#include "filekind.h"
 #include "fitsfile.h"
 #include "fitsinfo.h"
 #include "fitspicture.h"
 #include "korvaneerror.h"
 #include "rasterpicture.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 QString localPictureFilter()
 {
-    return QStringLiteral("Pictures (*.fits *.fit *.fts *.fz *.jpg *.jpeg *.png *.tif *.tiff);;"
-                          "FITS (*.fits *.fit *.fts *.fz);;JPEG (*.jpg *.jpeg);;PNG (*.png);;TIFF (*.tif *.tiff)");
+    return QStringLiteral("Pictures (*.fits *.fit *.fts *.fz *.fits.gz *.fit.gz *.fts.gz *.jpg *.jpeg *.png *.tif "
+                          "*.tiff);;FITS (*.fits *.fit *.fts *.fz *.fits.gz *.fit.gz *.fts.gz);;JPEG (*.jpg *.jpeg);;"
+                          "PNG (*.png);;TIFF (*.tif *.tiff)");
 }
 
 bool isFitsPath(const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("fits") || suffix == QLatin1String("fit") || suffix == QLatin1String("fts")
-        || suffix == QLatin1String("fz");
+    QString name = QFileInfo(path).fileName().toLower();
+    if (name.endsWith(QLatin1String(".fz")))
+        return true;
+    if (name.endsWith(QLatin1String(".gz")))
+        name.chop(3);
+    return name.endsWith(QLatin1String(".fits")) || name.endsWith(QLatin1String(".fit"))
+        || name.endsWith(QLatin1String(".fts"));
 }
 
-LocalPicture openLocalPicture(const QString &path, StretchKind stretch)
+std::optional<FileIdentity> fileIdentity(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    FileIdentity identity;
+    identity.size = qint64(status.st_size);
+    identity.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    identity.changedNs = qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    identity.inode = quint64(status.st_ino);
+    identity.device = quint64(status.st_dev);
+    return identity;
+}
+
+namespace {
+
+[[noreturn]] void failLoading(const QString &fileName, const QString &reason)
+{
+    throw KorvaneError(QStringLiteral("Error loading picture %1: %2").arg(fileName, reason));
+}
+
+} // namespace
+
+LocalPicture openLocalPicture(const QString &path, StretchKind stretch, ReadProgress *progress)
 {
     const QString fileName = QFileInfo(path).fileName();
     LocalPicture picture;
+    picture.path = path;
     try {
+        // Taken before the pixels are read: a change while they are read
+        // shows at the next stretch.
+        if (const auto identity = fileIdentity(path))
+            picture.identity = *identity;
         if (isFitsPath(path)) {
             auto file = std::make_shared<const FitsImageFile>(FitsImageFile::openFile(path));
-            picture.image = stretchedFitsPicture(*file, stretch);
+            picture.image = stretchedFitsPicture(*file, stretch, progress);
             picture.wcs = PictureWcs::fromHeader(file->headerCards(), file->geometry().width, file->geometry().height);
             picture.info = fitsInfoLines(readFitsKeywords(*file), fileName);
             picture.isFits = true;
@@ -38,7 +75,29 @@ LocalPicture openLocalPicture(const QString &path, StretchKind stretch)
             picture.info = plainPictureInfoLines(fileName);
         }
     } catch (const KorvaneError &error) {
-        throw KorvaneError(QStringLiteral("Error loading picture %1: %2").arg(fileName, error.message()));
+        failLoading(fileName, error.message());
+    }
+    return picture;
+}
+
+LocalPicture restretchedLocalPicture(const LocalPicture &shown, StretchKind stretch, bool &readAnew,
+                                     ReadProgress *progress)
+{
+    const QString fileName = QFileInfo(shown.path).fileName();
+    const std::optional<FileIdentity> now = fileIdentity(shown.path);
+    if (!now) {
+        const QString other = filekind::notARegularFile(shown.path);
+        failLoading(fileName, other.isEmpty() ? QStringLiteral("the file is no longer there")
+                                              : QStringLiteral("it is %1 now, not a FITS file").arg(other));
+    }
+    readAnew = !shown.fitsFile || *now != shown.identity;
+    if (readAnew)
+        return openLocalPicture(shown.path, stretch, progress);
+    LocalPicture picture = shown;
+    try {
+        picture.image = stretchedFitsPicture(*shown.fitsFile, stretch, progress);
+    } catch (const KorvaneError &error) {
+        failLoading(fileName, error.message());
     }
     return picture;
 }

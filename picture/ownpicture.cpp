@@ -2,6 +2,7 @@
 
 #include "fitsfile.h"
 #include "fitspicture.h"
+#include "sexagesimal.h"
 #include "wcsskymapping.h"
 
 #include <memory>
@@ -19,12 +20,25 @@ bool takeSkyFromWcs(const PictureWcs &wcs, SourcePicture &shown)
     return true;
 }
 
+QString centreLine(const SkyPoint &centre)
+{
+    return QStringLiteral("Centre ") + sexagesimal::raText(centre.raDeg) + QLatin1Char(' ')
+         + sexagesimal::decText(centre.decDeg);
+}
+
 SourcePicture ownSourcePicture(const LocalPicture &picture, double scaleWithoutWcs)
 {
     SourcePicture shown;
     shown.picture = picture.image;
     shown.info = picture.info;
-    if (!takeSkyFromWcs(picture.wcs, shown)) {
+    const auto addLine = [](QString &lines, const QString &line) {
+        lines += (lines.isEmpty() ? QString() : QStringLiteral("\r\n")) + line;
+    };
+    if (takeSkyFromWcs(picture.wcs, shown)) {
+        // Below the object (the framing plan takes the first line as its
+        // target).
+        addLine(shown.info.object, centreLine(picture.wcs.centre()));
+    } else {
         shown.sky = SourcePicture::Sky::None;
         shown.scaleArcsecPerPixel = scaleWithoutWcs;
     }

@@ -14,11 +14,15 @@
 // header's mapping (Sky::Centre); true then. Without, `shown` is untouched.
 bool takeSkyFromWcs(const PictureWcs &wcs, SourcePicture &shown);
 
-// A picture from one of the user's files. Without sky coordinates the
-// picture has none (Sky::None) and the scale is `scaleWithoutWcs`, the one
-// the user typed (0: none, and no camera frame is drawn). No service gave it,
-// so it has no origin.
+// A picture from one of the user's files. With sky coordinates the Object
+// line gets the centre below the object ("Centre 05:35:17.3 -05:23:28").
+// Without, the picture has none (Sky::None) and the scale is
+// `scaleWithoutWcs`, the one the user typed (0: none, and no camera frame
+// is drawn). No service gave it, so it has no origin.
 SourcePicture ownSourcePicture(const LocalPicture &picture, double scaleWithoutWcs);
+
+// "Centre 05:35:17.3 -05:23:28", as the info panel shows a picture's centre.
+QString centreLine(const SkyPoint &centre);
 
 // What the status bar says when the file's sky coordinates were refused
 // (PictureWcs's reason, a sentence); empty when they are used or the file

@@ -20,6 +20,10 @@ constexpr qint64 MaxSide = 65535;
 // rows; this still admits a whole 64-megapixel frame as one tile.
 constexpr qint64 MaxTilePixels = qint64(64) * 1024 * 1024;
 
+// A gzip-compressed FITS file is uncompressed into memory whole (cfitsio
+// reads it so): 2 GB holds a 32-bit float frame of 500 megapixels.
+constexpr qint64 MaxUncompressedFitsBytes = qint64(2) * 1024 * 1024 * 1024;
+
 // HDUs looked at for the first image before the file is given up.
 constexpr int MaxHdus = 1000;
 

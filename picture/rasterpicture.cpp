@@ -1,5 +1,6 @@
 #include "rasterpicture.h"
 
+#include "filekind.h"
 #include "korvaneerror.h"
 #include "picturelimits.h"
 
@@ -31,6 +32,9 @@ QImage readRasterPicture(const QString &path)
     const QByteArray format = rasterFormatOf(path);
     if (format.isEmpty())
         throw KorvaneError(QStringLiteral("Korvane opens FITS, JPEG, PNG and TIFF pictures"));
+    // A pipe or a device would block the read or never end.
+    if (const QString other = filekind::notARegularFile(path); !other.isEmpty())
+        throw KorvaneError(QStringLiteral("it is %1, not a picture file").arg(other));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw KorvaneError(file.exists() ? QStringLiteral("the file cannot be opened: %1").arg(file.errorString())
@@ -41,6 +45,18 @@ QImage readRasterPicture(const QString &path)
         throw KorvaneError(QStringLiteral("the file is larger than Korvane reads (%1 MB)")
                                .arg(picturelimits::MaxDisplayBytes / (1024 * 1024)));
     const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        throw KorvaneError(QStringLiteral("the file is empty"));
+    const QString formatName = QString::fromLatin1(format).toUpper();
+    // The decoder of the named format only: a file that holds another kind
+    // is refused, and said to be what it is.
+    const filekind::Kind kind = filekind::ofBytes(bytes.left(64));
+    const bool namedKind = (kind == filekind::Kind::Jpeg && format == "jpeg")
+                        || (kind == filekind::Kind::Png && format == "png")
+                        || (kind == filekind::Kind::Tiff && format == "tiff");
+    if (!namedKind && kind != filekind::Kind::Unknown)
+        throw KorvaneError(QStringLiteral("this is not a readable %1 picture: the file holds %2")
+                               .arg(formatName, filekind::describe(kind)));
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -60,8 +76,7 @@ QImage readRasterPicture(const QString &path)
     }
     QImage picture = reader.read();
     if (picture.isNull())
-        throw KorvaneError(QStringLiteral("this is not a readable %1 picture (%2)")
-                               .arg(QString::fromLatin1(format).toUpper(), reader.errorString()));
+        throw KorvaneError(QStringLiteral("this is not a readable %1 picture (%2)").arg(formatName, reader.errorString()));
     if ((declared.isValid() && picture.size() != declared) || (format == "jpeg" && !jpegEndsWhole(bytes)))
         throw KorvaneError(QStringLiteral("the picture is cut short"));
     return picture;

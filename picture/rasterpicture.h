@@ -9,7 +9,9 @@
 // declares is checked against picturelimits before decoding, and the
 // picture must have decoded whole: Qt's JPEG reader fills a cut-off file
 // with grey without failing, so a JPEG must also end its last scan with the
-// end-of-image marker. Failures raise KorvaneError with the reason alone.
+// end-of-image marker. A file of another kind (a JPEG named ".tif"), an
+// empty file or a named pipe is refused with what it is. Failures raise
+// KorvaneError with the reason alone.
 QImage readRasterPicture(const QString &path);
 
 // The Qt format name for a file's extension ("jpeg", "png", "tiff"), or

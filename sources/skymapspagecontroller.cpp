@@ -5,6 +5,7 @@
 #include "guarded.h"
 #include "numberbox.h"
 #include "objectsearchbox.h"
+#include "picturebody.h"
 #include "skymap.h"
 #include "surveytable.h"
 
@@ -79,9 +80,20 @@ void SkyMapsPageController::Button8Click()
         shown.centreRaDeg = request.raHours * 15;
         shown.centreDecDeg = request.decDeg;
         shown.info = SkyMapInfoLines();
-        // A reply that is no GIF map raises here; the window stays as it was.
+        // Fetched as the other pictures are: a reply with an error status is
+        // said with its reason ("Error: Internal Server Error") even when
+        // its body is a picture, and a body that is no GIF map is said too;
+        // either way the window stays as it was.
         const QString url = SkyMapUrl(request);
-        FetchGifSourcePicture(url, Freshness::Lasting, shown);
+        const auto decodeMap = [](const QByteArray &body, SourcePicture &map) {
+            QString errorText;
+            QImage picture = decodePictureBody(body, PictureBodyFormat::Gif, errorText);
+            if (picture.isNull())
+                throw KorvaneError(errorText);
+            map.picture = std::move(picture);
+        };
+        if (!FetchDecodedSourcePicture(url, BodyKind::Picture, Freshness::Lasting, shown, decodeMap))
+            return;
         shown.origin = PictureSource::YourSky;
         shown.request = url;
         m_sink.showSourcePicture(shown);

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 PictureControl::PictureControl(QWidget *parent)
     : QWidget(parent)
 {
@@ -24,7 +26,49 @@ void PictureControl::setPicture(const QImage &picture)
     // Taken as decoded; painting converts it once (the placeholder read at
     // start is not painted until the window is first shown).
     m_picture = picture;
+    m_reduced.clear();
     update();
+}
+
+namespace {
+
+// Half the size, each pixel the mean of the two by two it covers (an odd
+// last row or column is left out).
+QImage halved(const QImage &picture)
+{
+    const int width = std::max(1, picture.width() / 2);
+    const int height = std::max(1, picture.height() / 2);
+    QImage half(width, height, QImage::Format_Grayscale8);
+    if (half.isNull())
+        return half;
+    const int lastRow = picture.height() - 1;
+    const int lastColumn = picture.width() - 1;
+    for (int y = 0; y < height; ++y) {
+        const uchar *top = picture.constScanLine(std::min(2 * y, lastRow));
+        const uchar *bottom = picture.constScanLine(std::min(2 * y + 1, lastRow));
+        uchar *out = half.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const int left = std::min(2 * x, lastColumn), right = std::min(2 * x + 1, lastColumn);
+            out[x] = uchar((top[left] + top[right] + bottom[left] + bottom[right] + 2) / 4);
+        }
+    }
+    return half;
+}
+
+} // namespace
+
+const QImage &PictureControl::reducedCopy(int level)
+{
+    while (int(m_reduced.size()) < level) {
+        const QImage &larger = m_reduced.empty() ? m_picture : m_reduced.back();
+        QImage half = halved(larger);
+        if (half.isNull())
+            break;
+        m_reduced.push_back(std::move(half));
+    }
+    if (level <= 0 || m_reduced.empty())
+        return m_picture;
+    return m_reduced[size_t(std::min<int>(level, int(m_reduced.size())) - 1)];
 }
 
 void PictureControl::paintEvent(QPaintEvent *event)
@@ -39,13 +83,32 @@ void PictureControl::paintEvent(QPaintEvent *event)
     painter.fillRect(target, Qt::black);
     if (m_picture.isNull())
         return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (m_picture.format() == QImage::Format_Grayscale8) {
+        // Picture pixels per screen pixel; the reduced copy that still has
+        // at least one pixel for each screen pixel.
+        const double factor = std::min(double(m_picture.width()) / width(), double(m_picture.height()) / height());
+        int level = 0;
+        while (level < 16 && factor >= double(2 << level) && (m_picture.width() >> (level + 1)) > 0
+               && (m_picture.height() >> (level + 1)) > 0)
+            ++level;
+        const QImage &source = reducedCopy(level);
+        const double sx = double(source.width()) / width();
+        const double sy = double(source.height()) / height();
+        const QRectF wanted(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
+        // A pixel more on every side, so the smooth scaling at the piece's
+        // edges blends with the true neighbours.
+        const QRect piece = wanted.toAlignedRect().adjusted(-1, -1, 1, 1) & source.rect();
+        const QImage part = source.copy(piece).convertToFormat(QImage::Format_RGB32);
+        painter.drawImage(QRectF(target), part, wanted.translated(-piece.topLeft()));
+        return;
+    }
     // One pixel format that the painter scales without converting.
     if (m_picture.format() != QImage::Format_RGB32 && m_picture.format() != QImage::Format_ARGB32_Premultiplied)
         m_picture.convertTo(m_picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     const double sx = double(m_picture.width()) / width();
     const double sy = double(m_picture.height()) / height();
     const QRectF source(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(QRectF(target), m_picture, source);
 }
 

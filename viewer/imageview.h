@@ -18,7 +18,11 @@
 // `Image1`: shows its picture stretched to its own size. Only the part of
 // the control that can be seen inside the scroll box is painted, from the
 // matching part of the picture, so no scaled copy of the whole picture is
-// ever made whatever the zoom.
+// ever made whatever the zoom. An 8-bit grey picture (a FITS frame's
+// display) is kept as it is, never as a 32-bit copy four times its size:
+// only the part seen is converted for each paint, taken from a reduced copy
+// (half, quarter, ... the size, made when a view first needs it) when the
+// view shows the picture at half its size or less.
 class PictureControl : public QWidget
 {
     Q_OBJECT
@@ -29,6 +33,8 @@ public:
     const QImage &picture() const { return m_picture; }
     void setPicture(const QImage &picture);
     QSize pictureSize() const { return m_picture.size(); }
+    // The reduced copies made so far (tests, benchmarks).
+    int reducedCopies() const { return int(m_reduced.size()); }
 
 signals:
     void mousePressed(Qt::MouseButton button, QPoint pos);
@@ -46,7 +52,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    const QImage &reducedCopy(int level);
+
     QImage m_picture;
+    std::vector<QImage> m_reduced; // [0] half the size, [1] a quarter, ...
 };
 
 // `PaintBox1`: the camera frame, a red rectangle 2 pixels wide drawn from

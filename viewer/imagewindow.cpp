@@ -412,6 +412,8 @@ void TForm2::showCacheNote(const QString &note)
     // than the panel's usual width: the panel grows to show all of it.
     QLabel *panel = m_statusPanels[CacheNotePanel];
     panel->setFixedWidth(qMax(StatusPanelWidths[CacheNotePanel], panel->fontMetrics().horizontalAdvance(note) + 8));
+    // Beyond the window's width the bar cuts it: the whole text on hover.
+    panel->setToolTip(note);
     setStatus(CacheNotePanel, note);
 }
 
@@ -474,7 +476,11 @@ void TForm2::ShowImageInfo()
     CurrentImage.PixelHeight = picture.height();
     CurrentImage.FovHeightDeg = picture.height() * CurrentImage.ScaleArcsecPerPixel / 3600;
     setStatus(0, statustexts::resolutionText(picture.width(), picture.height()));
-    setStatus(2, statustexts::pictureFovText(CurrentImage.FovWidthDeg, CurrentImage.FovHeightDeg));
+    // A picture without a scale (one of the user's, none typed) has no field
+    // to show either.
+    setStatus(2, CurrentImage.ScaleArcsecPerPixel > 0
+                     ? statustexts::pictureFovText(CurrentImage.FovWidthDeg, CurrentImage.FovHeightDeg)
+                     : QString());
 }
 
 void TForm2::FitImage()

@@ -1,33 +1,34 @@
 #include "localpictureopener.h"
 
 #include "dialogs.h"
-#include "fitspicture.h"
 #include "guarded.h"
 #include "localpicture.h"
 #include "ownpicture.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
+
+#include <exception>
+#include <new>
 
 namespace {
 
-// A large FITS file takes a second or two to read and stretch.
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
-
 // Wider than any real picture's scale (an all-sky fisheye is some 600"/px).
 constexpr double MaxTypedScale = 36000;
+
+StretchKind stretchOf(const QAction *linear)
+{
+    return linear->isChecked() ? StretchKind::Linear : StretchKind::Automatic;
+}
 
 } // namespace
 
@@ -37,6 +38,7 @@ LocalPictureOpener::LocalPictureOpener(QWidget *window, QMenu *menu, PictureSink
     , m_sink(sink)
     , m_hooks(std::move(hooks))
     , m_lastFolder(QDir::homePath())
+    , m_window(window)
 {
     menu->addSeparator();
     OpenPicture1 = menu->addAction(QStringLiteral("&Open Picture..."));
@@ -72,6 +74,8 @@ LocalPictureOpener::~LocalPictureOpener() = default;
 
 void LocalPictureOpener::OpenPicture1Click()
 {
+    if (m_reading)
+        return;
     FileDialogOptions options;
     options.title = QStringLiteral("Open Picture");
     options.initialFolder = m_lastFolder;
@@ -81,21 +85,100 @@ void LocalPictureOpener::OpenPicture1Click()
         openPicture(*path);
 }
 
+std::optional<LocalPicture>
+LocalPictureOpener::readWithProgress(const QString &fileName, const std::function<LocalPicture(ReadProgress *)> &read)
+{
+    auto progress = std::make_shared<ReadProgress>();
+    struct Outcome
+    {
+        std::optional<LocalPicture> picture;
+        std::exception_ptr error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    // The worker owns nothing of the window: it reads into the outcome,
+    // which the window takes once it has ended.
+    std::unique_ptr<QThread> worker(QThread::create([progress, outcome, read, fileName] {
+        try {
+            outcome->picture = read(progress.get());
+        } catch (const PictureReadCancelled &) {
+        } catch (const std::bad_alloc &) {
+            outcome->error = std::make_exception_ptr(
+                KorvaneError(QStringLiteral("Error loading picture %1: there is not enough memory to read it")
+                                 .arg(fileName)));
+        } catch (...) {
+            outcome->error = std::current_exception();
+        }
+    }));
+    m_reading = progress;
+    updateItems();
+    worker->start();
+    emit readingStarted();
+    // A small file is read before the window would be seen to wait; a large
+    // one gets the progress box, the window painting and answering behind it.
+    if (!worker->wait(QDeadlineTimer(m_quietWaitMs))) {
+        QProgressDialog box(QStringLiteral("Reading %1...").arg(fileName), QStringLiteral("Cancel"), 0, 1000,
+                            m_window);
+        box.setObjectName(QStringLiteral("PictureProgress"));
+        box.setWindowTitle(QStringLiteral("Open Picture"));
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setMinimumDuration(0);
+        box.setAutoClose(false);
+        box.setAutoReset(false);
+        QEventLoop loop;
+        connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+        connect(&box, &QProgressDialog::canceled, &loop, [this] { cancelReading(); });
+        QTimer tick;
+        tick.setInterval(50);
+        connect(&tick, &QTimer::timeout, &box, [&box, progress] { box.setValue(progress->permille.load()); });
+        tick.start();
+        box.show();
+        if (!worker->isFinished())
+            loop.exec();
+    }
+    worker->wait();
+    m_reading.reset();
+    updateItems();
+    if (progress->cancelled.load())
+        return std::nullopt;
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    return std::move(outcome->picture);
+}
+
+void LocalPictureOpener::cancelReading()
+{
+    if (m_reading)
+        m_reading->cancelled.store(true);
+}
+
+LocalPictureOpener::Shown LocalPictureOpener::shownOf(LocalPicture picture, const QString &extraNote)
+{
+    Shown shown;
+    shown.picture = ownSourcePicture(picture, m_typedScale);
+    shown.hasSkyCoordinates = picture.wcs.hasSkyCoordinates();
+    shown.skyNote = skyCoordinatesNote(picture.wcs);
+    shown.note = shown.skyNote;
+    if (!extraNote.isEmpty())
+        shown.note = shown.note.isEmpty() ? extraNote : extraNote + QLatin1Char(' ') + shown.note;
+    // The window holds the displayed picture; this keeps the rest (the
+    // open FITS file, the file's identity) for a new stretch.
+    picture.image = QImage();
+    shown.file = std::make_shared<const LocalPicture>(std::move(picture));
+    return shown;
+}
+
 void LocalPictureOpener::openPicture(const QString &path)
 {
+    if (m_reading)
+        return;
     guarded([&] {
         m_lastFolder = QFileInfo(path).absolutePath();
-        const StretchKind stretch = LinearStretch1->isChecked() ? StretchKind::Linear : StretchKind::Automatic;
-        Shown shown;
-        {
-            const BusyCursor busy;
-            const LocalPicture picture = openLocalPicture(path, stretch);
-            shown.picture = ownSourcePicture(picture, m_typedScale);
-            shown.fitsFile = picture.fitsFile;
-            shown.hasSkyCoordinates = picture.wcs.hasSkyCoordinates();
-            shown.note = skyCoordinatesNote(picture.wcs);
-        }
-        show(shown);
+        const StretchKind stretch = stretchOf(LinearStretch1);
+        std::optional<LocalPicture> picture = readWithProgress(
+            QFileInfo(path).fileName(),
+            [path, stretch](ReadProgress *progress) { return openLocalPicture(path, stretch, progress); });
+        if (picture)
+            show(shownOf(std::move(*picture)));
     });
 }
 
@@ -106,6 +189,10 @@ void LocalPictureOpener::show(const Shown &shown)
     m_shown = std::make_unique<Shown>(shown);
     m_hooks.showNote(shown.note);
     updateItems();
+    // The status bar cuts a long reason at the window's width: it is said
+    // whole once, over the picture it is about.
+    if (!shown.skyNote.isEmpty())
+        dialogs().message(QStringLiteral("%1: %2").arg(QFileInfo(shown.file->path).fileName(), shown.skyNote));
 }
 
 void LocalPictureOpener::PictureScale1Click()
@@ -131,17 +218,32 @@ void LocalPictureOpener::PictureScale1Click()
 
 void LocalPictureOpener::StretchClick()
 {
-    if (!m_shown || !m_shown->fitsFile)
+    if (!m_shown || !m_shown->file || !m_shown->file->fitsFile || m_reading)
         return;
     guarded([this] {
-        const StretchKind stretch = LinearStretch1->isChecked() ? StretchKind::Linear : StretchKind::Automatic;
-        QImage picture;
-        {
-            const BusyCursor busy;
-            picture = stretchedFitsPicture(*m_shown->fitsFile, stretch);
+        const StretchKind stretch = stretchOf(LinearStretch1);
+        const std::shared_ptr<const LocalPicture> file = m_shown->file;
+        bool readAnew = false;
+        std::optional<LocalPicture> picture = readWithProgress(
+            QFileInfo(file->path).fileName(), [file, stretch, &readAnew](ReadProgress *progress) {
+                return restretchedLocalPicture(*file, stretch, readAnew, progress);
+            });
+        if (!picture)
+            return;
+        if (readAnew) {
+            // Other pixels, and maybe another header: shown as a new picture.
+            show(shownOf(std::move(*picture),
+                         QStringLiteral("%1 had changed on disk since it was opened: it was read anew.")
+                             .arg(QFileInfo(file->path).fileName())));
+            return;
         }
-        m_shown->picture.picture = picture;
-        m_hooks.replacePixels(picture);
+        m_shown->picture.picture = picture->image;
+        m_hooks.replacePixels(picture->image);
+        // A note of an earlier reading is over.
+        if (m_shown->note != m_shown->skyNote) {
+            m_shown->note = m_shown->skyNote;
+            m_hooks.showNote(m_shown->note);
+        }
     });
 }
 
@@ -153,8 +255,10 @@ void LocalPictureOpener::pictureReplaced()
 
 void LocalPictureOpener::updateItems()
 {
-    PictureScale1->setEnabled(m_shown && !m_shown->hasSkyCoordinates);
-    const bool fits = m_shown && m_shown->fitsFile;
+    const bool idle = !m_reading;
+    OpenPicture1->setEnabled(idle);
+    PictureScale1->setEnabled(idle && m_shown && !m_shown->hasSkyCoordinates);
+    const bool fits = idle && m_shown && m_shown->file && m_shown->file->fitsFile;
     AutomaticStretch1->setEnabled(fits);
     LinearStretch1->setEnabled(fits);
 }

@@ -8,8 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FitsImageFile;
+struct LocalPicture;
+struct ReadProgress;
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -21,12 +24,19 @@ class QWidget;
 // picture's popup menu. Pictures go to the window as every source's do,
 // through PictureSink; the window tells it when another source's picture
 // replaces the one it showed, and its items then stand aside.
+//
+// A file is read on a worker thread while the window keeps painting and
+// answering: when it takes longer than a moment, an application-modal
+// progress box shows how far the reading has come and offers Cancel, which
+// leaves the picture shown as it was.
 class LocalPictureOpener : public QObject
 {
     Q_OBJECT
 
 public:
-    // What the window does for it beyond PictureSink.
+    // What the window does for it beyond PictureSink. Why a file's sky
+    // coordinates were not used is said in a box when it opens, and kept
+    // in the status bar while its picture is shown.
     struct WindowHooks
     {
         // The status bar's note (why a file's sky coordinates were not
@@ -57,21 +67,39 @@ public:
     // Another source's picture is shown now.
     void pictureReplaced();
 
+    // Stops the reading under way (the progress box's Cancel): nothing
+    // changes.
+    void cancelReading();
+    bool isReading() const { return m_reading != nullptr; }
+    // How long a reading runs before the progress box shows (the window
+    // waits that long without answering).
+    void setQuietWait(int milliseconds) { m_quietWaitMs = milliseconds; }
+
     QAction *OpenPicture1 = nullptr;
     QAction *PictureScale1 = nullptr;
     QAction *AutomaticStretch1 = nullptr;
     QAction *LinearStretch1 = nullptr;
+
+signals:
+    // A file's reading has begun on the worker (the progress box may follow).
+    void readingStarted();
 
 private:
     // The picture this shows, as long as it is the window's.
     struct Shown
     {
         SourcePicture picture;
-        std::shared_ptr<const FitsImageFile> fitsFile; // null for JPEG, PNG, TIFF
+        std::shared_ptr<const LocalPicture> file; // what was read, the FITS file kept open
         bool hasSkyCoordinates = false;
-        QString note;
+        QString skyNote; // why the file's sky coordinates were not used
+        QString note;    // the status bar's note: skyNote, and what else there is to say
     };
 
+    // `read` on a worker thread, with the progress box when it lasts;
+    // nullopt when the user cancelled. Its errors are raised here.
+    std::optional<LocalPicture> readWithProgress(const QString &fileName,
+                                                 const std::function<LocalPicture(ReadProgress *)> &read);
+    Shown shownOf(LocalPicture picture, const QString &extraNote = {});
     void show(const Shown &shown);
     void updateItems();
 
@@ -81,4 +109,7 @@ private:
     std::unique_ptr<Shown> m_shown;
     double m_typedScale = 0;
     QString m_lastFolder;
+    QWidget *m_window = nullptr;
+    std::shared_ptr<ReadProgress> m_reading; // the reading under way, if any
+    int m_quietWaitMs = 80;
 };

@@ -55,6 +55,8 @@ QString frameSizeText(const FrameSides &sides, const QLocale &locale)
 
 QString scalePanelText(double scaleArcsecPerPixel, const QLocale &locale)
 {
+    if (!(scaleArcsecPerPixel > 0))
+        return {};
     return QStringLiteral("Arcsec/pix. ") + numbertext::pattern(scaleArcsecPerPixel, QStringLiteral("0.000"), locale);
 }
 

@@ -36,7 +36,8 @@ QPoint centredFrame(QSize box, const std::optional<QSize> &frame);
 // "30.0x20.0 (')" below 600 arc-minutes of A + B, else "6.67x3.33 (°)".
 QString frameSizeText(const FrameSides &sides, const QLocale &locale = QLocale());
 
-// Status panel 1: "Arcsec/pix. 2.000".
+// Status panel 1: "Arcsec/pix. 2.000"; empty for a picture without a scale
+// (0), rather than a scale of 0.000.
 QString scalePanelText(double scaleArcsecPerPixel, const QLocale &locale = QLocale());
 
 } // namespace overlaygeometry

@@ -7,19 +7,37 @@
 // Then the opened picture in the image window's picture area (738 x 742,
 // offscreen): a repaint of the largest zoom against one of the fitted view.
 //
+// Last, the whole path a user waits for: "Open Picture..." in the image
+// window, from the file chosen to the first paint of the picture (read and
+// stretched on the worker, the window's event loop measured for stalls the
+// while), against Siril's command-line program loading, measuring and
+// stretching the same file in the same run (`siril-cli`, when installed;
+// skipped otherwise) and cfitsio's own read; the peak memory each added.
+//
 //   build/bench/fits/fitsbench [runs]      (default 5)
 
+#include "dialogs.h"
 #include "imageview.h"
+#include "imagewindow.h"
 #include "localpicture.h"
+#include "localpictureopener.h"
 #include "processmemory.h"
 #include "viewgeometry.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <fitsio.h>
 
@@ -157,6 +175,197 @@ void comparePaints(const QImage &picture, int repeats)
                 zoomedView.height(), z, z / f);
 }
 
+// Answers the file dialog with the frame and keeps every other box quiet.
+class BenchDialogs : public Dialogs
+{
+public:
+    QString file;
+    QStringList errors;
+    void message(const QString &text) override { errors << text; }
+    bool confirm(const QString &) override { return false; }
+    void error(const QString &text) override { errors << text; }
+    std::optional<QString> openFile(const FileDialogOptions &) override { return file; }
+    std::optional<QString> saveFile(const FileDialogOptions &) override { return std::nullopt; }
+    std::optional<QString> browseFolder(const QString &, const QString &) override { return std::nullopt; }
+    std::optional<double> inputNumber(const NumberInputOptions &) override { return std::nullopt; }
+};
+
+// Notes when the picture control has painted a picture of the frame's size.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(PictureControl *control)
+        : m_control(control)
+    {
+        control->installEventFilter(this);
+    }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_control && event->type() == QEvent::Paint && m_control->pictureSize().width() == Width)
+            painted = true;
+        return false;
+    }
+
+private:
+    PictureControl *m_control;
+};
+
+struct PathRun
+{
+    double ms = 0;
+    double addedPeakMb = 0;
+    double longestStallMs = 0;
+};
+
+// "Open Picture..." in a shown image window, to the first paint of the frame.
+// A timer every 5 ms measures the longest time the event loop did not turn.
+PathRun openThroughTheWindow(TForm2 &window, BenchDialogs &answers, const QString &path)
+{
+    answers.file = path;
+    PaintWatch watch(window.Image1);
+    QElapsedTimer sinceTick;
+    double longest = 0;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
+    });
+    resetPeakMemory();
+    const long before = processStatusKb("VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
+    sinceTick.start();
+    ticks.start();
+    window.localPictures()->OpenPicture1->trigger();
+    while (!watch.painted && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    PathRun run;
+    run.ms = double(timer.nsecsElapsed()) / 1e6;
+    ticks.stop();
+    longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+    run.longestStallMs = longest;
+    run.addedPeakMb = double(processStatusKb("VmHWM:") - before) / 1024;
+    return run;
+}
+
+// `siril-cli` running `script` in `folder`: wall time and the child's peak
+// resident size. Negative time when it failed.
+Run runSiril(const QString &siril, const QString &folder, const QString &script)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("bench.ssf")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {-1, 0};
+    file.write(script.toLatin1());
+    file.close();
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t child = fork();
+    if (child == 0) {
+        const QByteArray program = QFile::encodeName(siril);
+        const QByteArray directory = QFile::encodeName(folder);
+        const QByteArray scriptPath = QFile::encodeName(file.fileName());
+        // Its log goes nowhere: only the time counts.
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execl(program.constData(), program.constData(), "-d", directory.constData(), "-s", scriptPath.constData(),
+              static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || wait4(child, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {-1, 0};
+    return {double(timer.nsecsElapsed()) / 1e6, double(usage.ru_maxrss) / 1024};
+}
+
+void compareWholePath(const QString &path, double pixelMb, int runs)
+{
+    BenchDialogs answers;
+    Dialogs *previous = installDialogs(&answers);
+    {
+        // The window in an empty program folder: its start-up files are
+        // missing (said quietly), which changes nothing for a picture of
+        // the user's.
+        TForm2 window(nullptr, nullptr, CameraOpticsData{60, 40});
+        window.resize(999, 768);
+        window.show();
+        QElapsedTimer waiting;
+        waiting.start();
+        while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waiting.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+        const QString siril = QStandardPaths::findExecutable(QStringLiteral("siril-cli"));
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString base = QFileInfo(path).completeBaseName();
+        std::vector<double> ours, sirilFull, sirilStart, cfitsio, oursPeak, stalls;
+        double sirilPeak = 0;
+        for (int i = 0; i < runs; ++i) {
+            // Another picture between runs, so each open replaces one.
+            SourcePicture small;
+            small.picture = QImage(100, 100, QImage::Format_RGB32);
+            small.picture.fill(Qt::darkGray);
+            window.showSourcePicture(small);
+            QCoreApplication::processEvents();
+            const PathRun run = openThroughTheWindow(window, answers, path);
+            ours.push_back(run.ms);
+            oursPeak.push_back(run.addedPeakMb);
+            stalls.push_back(run.longestStallMs);
+            std::printf("run %d %-34s %8.1f ms  peak +%6.1f MB  longest stall %5.1f ms\n", i + 1,
+                        "window: open to first paint:", run.ms, run.addedPeakMb, run.longestStallMs);
+            const Run read = measure([&] {
+                fitsfile *file = nullptr;
+                int status = 0;
+                fits_open_diskfile(&file, QFile::encodeName(path).constData(), READONLY, &status);
+                std::vector<unsigned short> pixels(size_t(Width) * Height);
+                LONGLONG first[2] = {1, 1};
+                int anyNull = 0;
+                fits_read_pixll(file, TUSHORT, first, LONGLONG(pixels.size()), nullptr, pixels.data(), &anyNull,
+                                &status);
+                fits_close_file(file, &status);
+                require(status, "baseline read");
+            });
+            cfitsio.push_back(read.ms);
+            std::printf("run %d %-34s %8.1f ms\n", i + 1, "cfitsio's read:", read.ms);
+            if (!siril.isEmpty()) {
+                const Run full = runSiril(siril, folder,
+                                          QStringLiteral("requires 1.0.0\nload %1\nstat\nmtf 0.02 0.2 1\n").arg(base));
+                const Run started = runSiril(siril, folder, QStringLiteral("requires 1.0.0\n"));
+                if (full.ms > 0 && started.ms > 0) {
+                    sirilFull.push_back(full.ms);
+                    sirilStart.push_back(started.ms);
+                    sirilPeak = std::max(sirilPeak, full.addedPeakMb);
+                    std::printf("run %d %-34s %8.1f ms  peak  %6.1f MB (whole process)\n", i + 1,
+                                "siril-cli load, stat, mtf:", full.ms, full.addedPeakMb);
+                    std::printf("run %d %-34s %8.1f ms\n", i + 1, "siril-cli start alone:", started.ms);
+                }
+            }
+        }
+        const double oursMedian = median(ours);
+        std::printf("\nwhole path, median of %d: open to first paint %.1f ms; cfitsio's read %.1f ms (ratio %.2f)\n",
+                    runs, oursMedian, median(cfitsio), oursMedian / median(cfitsio));
+        if (!sirilFull.empty())
+            std::printf("siril-cli load + stat + mtf %.1f ms (its start alone %.1f ms): ratio %.2f (goal <= 1.0); "
+                        "against siril's work without its start %.2f\n",
+                        median(sirilFull), median(sirilStart), oursMedian / median(sirilFull),
+                        oursMedian / std::max(1.0, median(sirilFull) - median(sirilStart)));
+        else
+            std::printf("siril-cli not installed: its baseline is skipped (apt install siril)\n");
+        const double peak = *std::max_element(oursPeak.begin(), oursPeak.end());
+        std::printf("peak memory added: %.1f MB, %.2f x the pixel data (goal <= 1.5)%s\n", peak, peak / pixelMb,
+                    sirilPeak > 0 ? qPrintable(QStringLiteral("; siril-cli's whole process %1 MB").arg(sirilPeak, 0, 'f', 1))
+                                  : "");
+        std::printf("longest event-loop stall: %.1f ms (goal <= 100)\n",
+                    *std::max_element(stalls.begin(), stalls.end()));
+        if (!answers.errors.isEmpty())
+            std::printf("(start-up said: %s)\n", qPrintable(answers.errors.join(QStringLiteral(" | "))));
+    }
+    installDialogs(previous);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -239,5 +448,7 @@ int main(int argc, char **argv)
                 ourPeak, ourPeak / pixelMb, *std::max_element(basePeaks.begin(), basePeaks.end()));
 
     comparePaints(openLocalPicture(path).image, 10);
+    std::printf("\n");
+    compareWholePath(path, pixelMb, runs);
     return 0;
 }

@@ -206,7 +206,7 @@ void TestCachedSources::offlineMissKeepsTheUsualMessage_data()
     QTest::newRow("survey") << &clickSurvey << "message: Error loading image: " << true;
     QTest::newRow("sun latest") << &clickSunLatest << "message: Error loading image: " << false;
     QTest::newRow("planet") << &clickPlanet << "message: Error loading image: " << false;
-    QTest::newRow("sky map: the error box") << &clickSkyMap << "error: " << true;
+    QTest::newRow("sky map") << &clickSkyMap << "message: Error loading image: " << true;
     QTest::newRow("moon: the data") << &clickMoonHour << "message: Error downloading : " << false;
 }
 

@@ -27,7 +27,8 @@ private slots:
     void skyMaps_data();
     void skyMaps();
     void skyMapFailureChangesNothing();
-    void skyMapReplyIsReadWhateverItsStatus();
+    void skyMapErrorStatusIsSaid_data();
+    void skyMapErrorStatusIsSaid();
 };
 
 // ---------------------------------------------------------------------------
@@ -293,8 +294,8 @@ void TestSourceRequests::skyMapFailureChangesNothing()
 
     f.tls.setReply("/cgi-bin/Yourtel", {200, "OK", {}, "<html>Your Sky is resting</html>"});
     p.skyMaps.form().Button8->click();
-    QCOMPARE(f.scripted.texts("error").size(), 1);
     QCOMPARE(f.scripted.shown.size(), 1);
+    QVERIFY2(f.scripted.shown.first().startsWith("message: Error loading image: "), qPrintable(f.scripted.shown.first()));
     QCOMPARE(windowState(w), before);
 
     // A server that is not there: the client's error, and again nothing changes.
@@ -302,20 +303,36 @@ void TestSourceRequests::skyMapFailureChangesNothing()
     hosts.yourSky = QStringLiteral("127.0.0.1:%1").arg(closedPort());
     installSettings(hosts);
     p.skyMaps.form().Button8->click();
-    QCOMPARE(f.scripted.texts("error").size(), 2);
+    QCOMPARE(f.scripted.shown.size(), 2);
+    QVERIFY2(f.scripted.shown.last().startsWith("message: Error loading image: "), qPrintable(f.scripted.shown.last()));
     QCOMPARE(windowState(w), before);
 }
 
-void TestSourceRequests::skyMapReplyIsReadWhateverItsStatus()
+void TestSourceRequests::skyMapErrorStatusIsSaid_data()
 {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("500") << 500 << QByteArray("Internal Server Error");
+    QTest::newRow("404") << 404 << QByteArray("Not Found");
+}
+
+void TestSourceRequests::skyMapErrorStatusIsSaid()
+{
+    // An error status with a map for its body (a server's stock picture): the
+    // status is said, as the other pictures' routines say it, and the
+    // window stays as it was.
+    QFETCH(int, status);
+    QFETCH(QByteArray, reason);
     SourcePagesFixture f;
-    f.tls.setReply("/cgi-bin/Yourtel", {404, "Not Found", {}, mapGif()});
+    serveAllPictures(f);
     TForm2 &w = f.openWithPages();
     SourcePages &p = *f.pages;
+    p.surveys.form().Button1->click();
+    const QStringList before = windowState(w);
+    f.tls.setReply("/cgi-bin/Yourtel", {status, reason, {}, mapGif()});
     p.skyMaps.form().Button8->click();
-    QCOMPARE(f.scripted.shown, QStringList());
-    QCOMPARE(w.Image1->pictureSize(), QSize(1024, 1024));
-    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, 87.890625);
+    QCOMPARE(f.scripted.shown, QStringList{"message: Error: " + QString::fromLatin1(reason)});
+    QCOMPARE(windowState(w), before);
 }
 
 QTEST_MAIN(TestSourceRequests)

@@ -8,10 +8,15 @@
 #include "localpicture.h"
 #include "localpictureopener.h"
 #include "picturewcs.h"
+#include "ownpicture.h"
+#include "sexagesimal.h"
 #include "skyprojection.h"
 
 #include <QAction>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 
 #include <cmath>
 
@@ -28,6 +33,13 @@ private slots:
     void refusedSkyCoordinatesAreSaidInTheStatusBar();
     void anotherSourceTakesTheItemsAway();
     void keyOpensThePicture();
+    void centreIsInTheInfoPanel();
+    void refusedSkyCoordinatesAreReadableInFull();
+    void changedFileIsReadAnew();
+    void fileCutShortIsSaidWithItsName();
+    void readingCanBeCancelled();
+    void longReadingShowsProgressWithCancel();
+    void grayPictureIsPaintedWithoutA32BitCopy();
 };
 
 namespace {
@@ -101,7 +113,7 @@ void TestLocalPictures::fitsPictureReadsTheSkyByItsHeader()
     QCOMPARE(f.scripted.shown, QStringList{"open: Open Picture"});
     QCOMPARE(f.scripted.fileDialogs.first().nameFilters, localPictureFilter().split(";;"));
     QCOMPARE(w.Image1->pictureSize(), QSize(Width, Height));
-    QCOMPARE(w.ui.Label4->text(), QStringLiteral("Orion belt"));
+    QCOMPARE(w.ui.Label4->text().section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("Orion belt"));
 
     // The reference: the header read by the picture library itself.
     const LocalPicture reference = openLocalPicture(path);
@@ -160,7 +172,7 @@ void TestLocalPictures::linearStretchKeepsTheViewAndTheSky()
     QVERIFY2(qGray(linear.pixel(background)) < 20, qPrintable(QString::number(qGray(linear.pixel(background)))));
     QCOMPARE(w.Image1->geometry(), view);
     QVERIFY(w.skyMapping() && !w.skyMapping()->isApproximate());
-    QCOMPARE(w.ui.Label4->text(), QStringLiteral("Orion belt"));
+    QCOMPARE(w.ui.Label4->text().section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("Orion belt"));
 
     // The next FITS file opens with the stretch chosen.
     open(f, w, writeFits(f, QStringLiteral("again.fits"), turnedTan(0)));
@@ -231,8 +243,9 @@ void TestLocalPictures::pictureWithoutSkyTakesATypedScale()
     QVERIFY(!items.AutomaticStretch1->isEnabled() && !items.LinearStretch1->isEnabled());
     QVERIFY(items.PictureScale1->isEnabled());
 
-    // No scale yet: no frame.
-    QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 0.000"));
+    // No scale yet: no frame, and no scale or field of 0 shown.
+    QCOMPARE(w.statusText(1), QString());
+    QCOMPARE(w.statusText(2), QString());
     w.ui.CheckBox1->setChecked(true);
     QCOMPARE(w.PaintBox1->size(), QSize(0, 0));
 
@@ -241,6 +254,7 @@ void TestLocalPictures::pictureWithoutSkyTakesATypedScale()
     items.PictureScale1->trigger();
     QCOMPARE(f.scripted.texts("number"), QStringList{"Arc-seconds per pixel (0: none):"});
     QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 2.000"));
+    QCOMPARE(w.statusText(2), QStringLiteral("Image FOV ('): 13.3x10.0"));
     const QSize shown = w.Image1->size();
     QVERIFY(std::abs(w.PaintBox1->width() - 900.0 * shown.width() / 400) <= 1);
     QVERIFY(std::abs(w.PaintBox1->height() - 600.0 * shown.height() / 300) <= 1);
@@ -256,7 +270,7 @@ void TestLocalPictures::pictureWithoutSkyTakesATypedScale()
     QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 2.000"));
     f.scripted.numberAnswers << 0.0;
     items.PictureScale1->trigger();
-    QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 0.000"));
+    QCOMPARE(w.statusText(1), QString());
     QCOMPARE(w.PaintBox1->size(), QSize(0, 0));
     QCOMPARE(f.scripted.texts("error"), QStringList());
 }
@@ -270,7 +284,10 @@ void TestLocalPictures::refusedSkyCoordinatesAreSaidInTheStatusBar()
     singular << "CD1_1   = 0.0" << "CD1_2   = 0.0" << "CD2_1   = 0.0" << "CD2_2   = 0.0";
     open(f, w, writeFits(f, QStringLiteral("flat.fits"), singular));
 
-    QCOMPARE(f.scripted.shown, QStringList{"open: Open Picture"}); // no box to dismiss
+    // Said whole as it opens, then kept in the status bar.
+    QCOMPARE(f.scripted.shown, (QStringList{"open: Open Picture",
+                                            "message: flat.fits: The file's sky coordinates are not used: its "
+                                            "coordinate matrix is singular."}));
     QCOMPARE(w.Image1->pictureSize(), QSize(Width, Height));
     QVERIFY(!w.CurrentImage.HasSkyCoordinates);
     QVERIFY(!w.skyMapping());
@@ -334,6 +351,231 @@ void TestLocalPictures::keyOpensThePicture()
     QTest::keyClick(f.pages->surveys.form().Edit1, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(f.scripted.shown, QStringList{"open: Open Picture"});
     QCOMPARE(w.Image1->pictureSize(), QSize(Width, Height));
+}
+
+void TestLocalPictures::centreIsInTheInfoPanel()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    const QString path = writeFits(f, QStringLiteral("belt.fits"), turnedTan(30));
+    open(f, w, path);
+    const SkyPoint centre = openLocalPicture(path).wcs.centre();
+    QCOMPARE(w.ui.Label4->text(), "Orion belt\r\nCentre " + sexagesimal::raText(centre.raDeg) + " "
+                                      + sexagesimal::decText(centre.decDeg));
+    QCOMPARE(w.ui.Label4->text().section("\r\n", 1), QStringLiteral("Centre 05:36:12.0 -01:12:00"));
+    // The framing plan's target is the object alone.
+    QCOMPARE(w.currentPlan().targetName, QStringLiteral("Orion belt"));
+}
+
+void TestLocalPictures::refusedSkyCoordinatesAreReadableInFull()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QStringList galactic = turnedTan(0);
+    galactic.replaceInStrings("RA---TAN", "GLON-TAN").replaceInStrings("DEC--TAN", "GLAT-TAN");
+    open(f, w, writeFits(f, QStringLiteral("galactic.fits"), galactic));
+
+    const QString reason = openLocalPicture(f.path("galactic.fits")).wcs.reason();
+    QVERIFY2(reason.contains("GLON/GLAT"), qPrintable(reason));
+    // The bar cuts it at the window's width: it is said whole as the
+    // picture opens, and the panel keeps it whole as its tip.
+    QCOMPARE(f.scripted.texts("message"), QStringList{"galactic.fits: " + reason});
+    QCOMPARE(w.statusText(4), reason);
+    auto *panel = w.findChild<QLabel *>("StatusPanel4");
+    QCOMPARE(panel->toolTip(), reason);
+    // Another picture: no note, no tip.
+    open(f, w, writeFits(f, QStringLiteral("good.fits"), turnedTan(0)));
+    QCOMPARE(panel->toolTip(), QString());
+    QCOMPARE(f.scripted.texts("message").size(), 1);
+}
+
+namespace {
+
+// Writes the file again in place with other pixels and header, of the same
+// size, its time set apart as a later write's would be.
+void rewrite(const QString &path, const QStringList &cards)
+{
+    QTemporaryDir other;
+    const QString written = other.filePath("other.fits");
+    fitsfixture::Image image = starField(cards);
+    for (double &value : image.raw)
+        value = 5000 - value / 10;
+    image.cards.replaceInStrings("Orion belt", "Flame nebula");
+    fitsfixture::write(written, image);
+    QFile source(written);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const QDateTime before = QFileInfo(path).lastModified();
+    QFile target(path);
+    QCOMPARE(target.size(), bytes.size());
+    QVERIFY(target.open(QIODevice::ReadWrite));
+    QCOMPARE(target.write(bytes), bytes.size());
+    QVERIFY(target.setFileTime(before.addSecs(3), QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+void TestLocalPictures::changedFileIsReadAnew()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    const QString path = writeFits(f, QStringLiteral("belt.fits"), turnedTan(30));
+    open(f, w, path);
+    rewrite(path, turnedTan(0));
+
+    w.localPictures()->LinearStretch1->trigger();
+    QCOMPARE(f.scripted.texts("error"), QStringList());
+    // The picture, header, sky and info of the file as it is now.
+    QCOMPARE(w.ui.Label4->text().section("\r\n", 0, 0), QStringLiteral("Flame nebula"));
+    QVERIFY(std::fabs(*w.skyMapping()->northAngleDeg(QPointF(Width / 2.0, Height / 2.0))) < 1e-6);
+    QCOMPARE(w.Image1->picture(), openLocalPicture(path, StretchKind::Linear).image);
+    QCOMPARE(w.statusText(4), QStringLiteral("belt.fits had changed on disk since it was opened: it was read anew."));
+    QVERIFY(w.localPictures()->LinearStretch1->isChecked() && w.localPictures()->LinearStretch1->isEnabled());
+
+    // Unchanged since: the next stretch reads the open file.
+    w.localPictures()->AutomaticStretch1->trigger();
+    QCOMPARE(w.statusText(4), QString());
+    QCOMPARE(w.Image1->picture(), openLocalPicture(path, StretchKind::Automatic).image);
+}
+
+void TestLocalPictures::fileCutShortIsSaidWithItsName()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    const QString path = writeFits(f, QStringLiteral("belt.fits"), turnedTan(30));
+    open(f, w, path);
+    const qint64 shownPicture = w.Image1->picture().cacheKey();
+    QVERIFY(QFile::resize(path, QFileInfo(path).size() / 2));
+
+    w.localPictures()->LinearStretch1->trigger();
+    const QStringList errors = f.scripted.texts("error");
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith("Error loading picture belt.fits: the file ends before its pixels do: "),
+             qPrintable(errors.first()));
+    QCOMPARE(w.Image1->picture().cacheKey(), shownPicture);
+    QCOMPARE(w.ui.Label4->text().section("\r\n", 0, 0), QStringLiteral("Orion belt"));
+}
+
+void TestLocalPictures::readingCanBeCancelled()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    open(f, w, writeFits(f, QStringLiteral("belt.fits"), turnedTan(30)));
+    const qint64 shownPicture = w.Image1->picture().cacheKey();
+    const QStringList lines = infoLines(w);
+
+    // Cancel as soon as the reading begins: whether the worker had finished
+    // or not, nothing changes.
+    LocalPictureOpener &items = *w.localPictures();
+    const auto cancelling = connect(&items, &LocalPictureOpener::readingStarted, &items,
+                                    [&items] { items.cancelReading(); });
+    f.write(QStringLiteral("moon.jpg"), jpegOf(400, 300));
+    open(f, w, f.path("moon.jpg"));
+    open(f, w, writeFits(f, QStringLiteral("other.fits"), turnedTan(0)));
+    items.LinearStretch1->trigger();
+    disconnect(cancelling);
+
+    QCOMPARE(f.scripted.texts("error"), QStringList());
+    QCOMPARE(w.Image1->picture().cacheKey(), shownPicture);
+    QCOMPARE(infoLines(w), lines);
+    QVERIFY(!items.isReading());
+    QVERIFY(items.OpenPicture1->isEnabled() && items.LinearStretch1->isEnabled());
+}
+
+void TestLocalPictures::longReadingShowsProgressWithCancel()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // A frame large enough to take a while, and no quiet wait: the box
+    // shows at once.
+    fitsfixture::Image big;
+    big.bitpix = 16;
+    big.axes = {4000, 3000};
+    big.raw.resize(size_t(4000) * 3000);
+    for (size_t i = 0; i < big.raw.size(); ++i)
+        big.raw[i] = double((i * 2654435761u) % 3000);
+    const QString path = f.path("big.fits");
+    fitsfixture::write(path, big);
+    w.localPictures()->setQuietWait(0);
+
+    QString label;
+    bool cancelShown = false;
+    bool windowPainted = false;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *box = w.findChild<QProgressDialog *>("PictureProgress");
+        if (!box || !box->isVisible())
+            return;
+        label = box->labelText();
+        const auto buttons = box->findChildren<QPushButton *>();
+        cancelShown = buttons.size() == 1 && buttons.first()->text() == "Cancel";
+        // The window behind it still paints.
+        w.Image1->repaint();
+        windowPainted = true;
+        buttons.first()->click();
+        watch.stop();
+    });
+    watch.start();
+    const qint64 shownPicture = w.Image1->picture().cacheKey();
+    open(f, w, path);
+    watch.stop();
+
+    QCOMPARE(label, QStringLiteral("Reading big.fits..."));
+    QVERIFY(cancelShown);
+    QVERIFY(windowPainted);
+    QCOMPARE(w.Image1->picture().cacheKey(), shownPicture);
+    QCOMPARE(f.scripted.texts("error"), QStringList());
+    QVERIFY(!w.findChild<QProgressDialog *>("PictureProgress"));
+}
+
+void TestLocalPictures::grayPictureIsPaintedWithoutA32BitCopy()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // 2400 x 1600: fitted, the view shows it at less than a third of its size.
+    fitsfixture::Image image;
+    image.bitpix = 8;
+    image.axes = {2400, 1600};
+    image.raw.resize(size_t(2400) * 1600);
+    for (int y = 0; y < 1600; ++y)
+        for (int x = 0; x < 2400; ++x)
+            image.raw[size_t(y) * 2400 + x] = x < 1200 ? 20 : 220; // dark left, bright right
+    const QString path = f.path("halves.fits");
+    fitsfixture::write(path, image);
+    w.localPictures()->LinearStretch1->setChecked(true);
+    open(f, w, path);
+    const QImage shown = w.Image1->picture();
+    QCOMPARE(shown.format(), QImage::Format_Grayscale8);
+
+    const QImage painted = w.Image1->grab().toImage();
+    // The picture is kept as it came; the view was drawn from a reduced copy.
+    QCOMPARE(w.Image1->picture().format(), QImage::Format_Grayscale8);
+    QCOMPARE(w.Image1->picture().cacheKey(), shown.cacheKey());
+    QVERIFY(w.Image1->reducedCopies() >= 1);
+    const QSize size = painted.size();
+    QCOMPARE(qGray(painted.pixel(size.width() / 4, size.height() / 2)), 0);
+    QCOMPARE(qGray(painted.pixel(size.width() * 3 / 4, size.height() / 2)), 255);
+
+    // Zoomed in, a part of the full picture: the same halves.
+    for (int i = 0; i < 6; ++i)
+        w.ScrollBox1MouseWheel(120);
+    const QImage zoomed = w.ui.ScrollBox1->grab().toImage();
+    QVERIFY(!zoomed.isNull());
+    QCOMPARE(w.Image1->picture().format(), QImage::Format_Grayscale8);
 }
 
 QTEST_MAIN(TestLocalPictures)
