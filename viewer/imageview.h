@@ -29,6 +29,9 @@ public:
     const QImage &picture() const { return m_picture; }
     void setPicture(const QImage &picture);
     QSize pictureSize() const { return m_picture.size(); }
+    // Counts the pictures set, so that what was placed on one picture can
+    // tell it from the next.
+    quint64 pictureSerial() const { return m_serial; }
 
 signals:
     void mousePressed(Qt::MouseButton button, QPoint pos);
@@ -36,6 +39,9 @@ signals:
     void mouseReleased(Qt::MouseButton button, QPoint pos);
     void mouseLeft();
     void contextMenuAt(QPoint globalPos);
+    // An arrow key with the picture focused: the frames move by `step`
+    // screen pixels (one, or ten with Shift).
+    void framesMovedByKey(QPoint step);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -44,14 +50,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QPoint menuPointFromKeyboard() const;
+
     QImage m_picture;
+    quint64 m_serial = 0;
 };
 
 // `PaintBox1`: the camera frame, a red rectangle 2 pixels wide drawn from
 // (1, 1) to its own width and height; transparent inside. Switched off, it
-// draws nothing and lets every press through to the picture below.
+// draws nothing and lets every press through to the picture below. On, it
+// reports the pointer's moves too, so the window can read out the picture
+// below it, and asks for the picture's popup menu.
 class FrameBox : public QWidget
 {
     Q_OBJECT
@@ -74,12 +86,17 @@ signals:
     void mousePressed(Qt::MouseButton button, QPoint pos);
     void mouseMoved(QPoint pos);
     void mouseReleased(Qt::MouseButton button, QPoint pos);
+    void mouseLeft();
+    // The picture's popup menu, asked for over the frames.
+    void contextMenuAt(QPoint globalPos);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     bool m_on = false;
