@@ -54,11 +54,8 @@ void AngleBox::commitAngle()
     normal.replace(separator, QLatin1Char('.'));
     const double angle = normal.toDouble();
     // A full turn is the angle 0, as a rotator shows it.
-    if (angle >= mosaicgeometry::MaxAngleDeg + 0.05 && angle <= 360) {
-        setValue(0);
-        return;
-    }
-    commit();
+    setModified(false);
+    setValue(angle >= mosaicgeometry::MaxAngleDeg + 0.05 && angle <= 360 ? 0 : angle);
 }
 
 void AngleBox::focusOutEvent(QFocusEvent *event)

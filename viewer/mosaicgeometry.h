@@ -55,11 +55,10 @@ struct Panel
     // The panel's corners: its own top-left, top-right, bottom-right and
     // bottom-left, turned with the mosaic.
     QPolygonF corners;
-    // Where its number is written: inside the panel, off every line of its
-    // neighbours. Up to 25 % overlap that is the centre, which then lies in
-    // the part no neighbour covers; beyond, where the neighbours' sides
-    // would cross the centre, the middle of the panel's top-left quarter
-    // (along the axes that have neighbours).
+    // Where its number is written: inside the panel, in the middle of the
+    // widest stretch between its own and its neighbours' sides. Up to a
+    // third of overlap that is the centre; beyond, the stretch towards its
+    // top-left (along the axes that have neighbours).
     QPointF numberAt;
 };
 

@@ -5,10 +5,14 @@
 
 #include "framingwindow.h"
 #include "imagewindowfixture.h"
+#include "panellist.h"
 #include "skyprojection.h"
 #include "viewgeometry.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTableWidget>
@@ -31,6 +35,10 @@ private slots:
     void exactReadout_data();
     void exactReadout();
     void readoutFollowsThePicture();
+    void keyboardAndScreenReaders();
+    void angleBoxTakesPlainAngles_data();
+    void angleBoxTakesPlainAngles();
+    void mosaicCentredExactly();
 };
 
 namespace {
@@ -371,6 +379,138 @@ void TestFramingOnSky::readoutFollowsThePicture()
     // A picture without sky coordinates comes: nothing is read out.
     f.choose(0);
     QCOMPARE(w.statusText(3), QString());
+}
+
+void TestFramingOnSky::keyboardAndScreenReaders()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.showSourcePicture(surveyPicture(83.625, 22.017));
+    w.DallaForm1(1, CameraOpticsData{10, 7});
+    w.ui.CheckBox1->click();
+    w.ui.Button5->click();
+    w.framingWindow()->setLayout({30, 3, 2, 20});
+    w.ui.FramingButton->click();
+    FramingWindow *framing = w.framingWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(framing));
+    QApplication::setActiveWindow(framing);
+
+    // Tab leaves the panel list for the next control.
+    framing->panelTable->setFocus();
+    framing->panelTable->setCurrentCell(2, 1);
+    QTest::keyClick(framing->panelTable, Qt::Key_Tab);
+    QVERIFY(!framing->panelTable->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), framing->copyButton);
+    // Ctrl+C on the list copies all of it.
+    framing->panelTable->setFocus();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(framing->panelTable, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), panellist::clipboardText(*framing->panelList()));
+
+    // The centre typed as the list writes it moves the mosaic there.
+    const QString ra = QStringLiteral("05:34:40.0");
+    const QString dec = QStringLiteral("+22:05:00");
+    framing->centreRaBox->setFocus();
+    framing->centreRaBox->selectAll();
+    QTest::keyClicks(framing->centreRaBox, ra);
+    framing->centreDecBox->setFocus();
+    framing->centreDecBox->selectAll();
+    QTest::keyClicks(framing->centreDecBox, dec);
+    QTest::keyClick(framing->centreDecBox, Qt::Key_Return);
+    QCOMPARE(framing->panelTable->item(0, 1)->text(), ra);
+    QCOMPARE(framing->panelTable->item(0, 2)->text(), dec);
+
+    // Escape closes the framing window.
+    framing->angleBox->setFocus();
+    QTest::keyClick(framing->angleBox, Qt::Key_Escape);
+    QVERIFY(!framing->isVisible());
+
+    // With the picture focused the arrow keys move the frames.
+    QApplication::setActiveWindow(&w);
+    w.Image1->setFocus();
+    const QPoint before = w.PaintBox1->pos();
+    QTest::keyClick(w.Image1, Qt::Key_Left);
+    QTest::keyClick(w.Image1, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(w.PaintBox1->pos(), before + QPoint(-1, 10));
+
+    // Shift+F10 opens the picture's menu; a screen reader reads its items.
+    QTest::keyClick(w.Image1, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(w.PopupMenu1->isVisible());
+    QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(w.PopupMenu1);
+    QVERIFY(menu);
+    QStringList read;
+    for (int i = 0; i < menu->childCount(); ++i)
+        read << menu->child(i)->text(QAccessible::Name);
+    QVERIFY2(read.contains(QStringLiteral("Center Image")), qPrintable(read.join(QLatin1Char('|'))));
+    QVERIFY(read.contains(QStringLiteral("Save Framing...")));
+    w.PopupMenu1->hide();
+
+    // No two items of the menu share a mnemonic.
+    QMap<QChar, QString> letters;
+    for (const QAction *item : w.PopupMenu1->actions()) {
+        const QString text = item->text();
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        if (item->isSeparator() || amp < 0)
+            continue;
+        const QChar letter = text.at(amp + 1).toLower();
+        QVERIFY2(!letters.contains(letter),
+                 qPrintable(QStringLiteral("%1 and %2 share %3").arg(letters.value(letter), text, letter)));
+        letters.insert(letter, text);
+    }
+}
+
+void TestFramingOnSky::angleBoxTakesPlainAngles_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("angle");
+
+    QTest::newRow("360 is a full turn") << "en_US" << "360" << 0.0;
+    QTest::newRow("360,0 in a comma locale") << "de_DE" << "360,0" << 0.0;
+    QTest::newRow("359.96 rounds to a full turn") << "en_US" << "359.96" << 0.0;
+    QTest::newRow("an exponent is no angle") << "en_US" << "1e2" << 12.5;
+    QTest::newRow("nor a sign") << "en_US" << "-5" << 12.5;
+    QTest::newRow("a plain angle") << "de_DE" << "45,5" << 45.5;
+    QTest::newRow("a point in a comma locale") << "de_DE" << "45.5" << 45.5;
+}
+
+void TestFramingOnSky::angleBoxTakesPlainAngles()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, angle);
+
+    QLocale::setDefault(QLocale(locale));
+    FramingWindow framing;
+    framing.angleBox->setValue(12.5);
+    framing.angleBox->selectAll();
+    QTest::keyClicks(framing.angleBox, typed);
+    QTest::keyClick(framing.angleBox, Qt::Key_Return);
+    QCOMPARE(framing.layout().angleDeg, angle);
+    QCOMPARE(framing.angleBox->text(), QLocale().toString(angle, 'f', 1));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestFramingOnSky::mosaicCentredExactly()
+{
+    // "Center FOV" puts a mosaic's centre on the very middle of the picture
+    // area, not half a screen pixel off.
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    w.showSourcePicture(surveyPicture(83.625, 22.017, 1800, 6));
+    w.DallaForm1(1, CameraOpticsData{21, 15});
+    w.ui.CheckBox1->click();
+    w.framingWindow()->setLayout({30, 2, 2, 10});
+    w.ui.Button5->click();
+    const QPointF middle(w.ui.ScrollBox1->width() / 2.0, w.ui.ScrollBox1->height() / 2.0);
+    const QPointF onPicture =
+        displayedToPicture(middle - QPointF(w.Image1->pos()), w.Image1->pictureSize(), w.Image1->size());
+    const skyposition::SkyPoint wanted = *w.skyMapping()->pixelToSky(onPicture);
+    QVERIFY(separationArcsec(w.currentPlan().panels.rows.at(0).centre, wanted) < 0.01);
 }
 
 QTEST_MAIN(TestFramingOnSky)
