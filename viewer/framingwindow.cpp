@@ -191,6 +191,20 @@ FramingWindow::FramingWindow(QWidget *parent)
     grid->addWidget(copyButton, 5, 0, 1, 2);
     grid->addWidget(saveCsvButton, 5, 2, 1, 2);
     resize(330, 390);
+    // The image window's dark look leaves a spin box's step buttons
+    // unseen: they are given a face and a border here, and yellow marks.
+    setStyleSheet(QStringLiteral(
+        "QSpinBox { padding-right: 15px; border: 1px solid #505050; }"
+        "QSpinBox::up-button, QSpinBox::down-button { subcontrol-origin: border; width: 15px;"
+        " background-color: #303030; border-left: 1px solid #505050; }"
+        "QSpinBox::up-button { subcontrol-position: top right; }"
+        "QSpinBox::down-button { subcontrol-position: bottom right; }"
+        "QSpinBox::up-arrow { image: none; width: 0px; height: 0px; border-left: 4px solid transparent;"
+        " border-right: 4px solid transparent; border-bottom: 4px solid yellow; }"
+        "QSpinBox::down-arrow { image: none; width: 0px; height: 0px; border-left: 4px solid transparent;"
+        " border-right: 4px solid transparent; border-top: 4px solid yellow; }"
+        "QSpinBox::up-arrow:disabled, QSpinBox::up-arrow:off { border-bottom-color: #707070; }"
+        "QSpinBox::down-arrow:disabled, QSpinBox::down-arrow:off { border-top-color: #707070; }"));
     setTabOrder(angleBox, overlapBox);
     setTabOrder(overlapBox, acrossBox);
     setTabOrder(acrossBox, downBox);

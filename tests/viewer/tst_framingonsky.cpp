@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QWheelEvent>
 
@@ -39,6 +40,7 @@ private slots:
     void angleBoxTakesPlainAngles_data();
     void angleBoxTakesPlainAngles();
     void mosaicCentredExactly();
+    void countBoxesShowTheirSteps();
 };
 
 namespace {
@@ -511,6 +513,31 @@ void TestFramingOnSky::mosaicCentredExactly()
         displayedToPicture(middle - QPointF(w.Image1->pos()), w.Image1->pictureSize(), w.Image1->size());
     const skyposition::SkyPoint wanted = *w.skyMapping()->pixelToSky(onPicture);
     QVERIFY(separationArcsec(w.currentPlan().panels.rows.at(0).centre, wanted) < 0.01);
+}
+
+void TestFramingOnSky::countBoxesShowTheirSteps()
+{
+    // In the image window's dark look the panel and overlap boxes show
+    // their step arrows: yellow in the boxes' right-hand part.
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    w.show();
+    w.ui.FramingButton->click();
+    FramingWindow *framing = w.framingWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(framing));
+    framing->acrossBox->setValue(3);
+    for (QSpinBox *box : {framing->acrossBox, framing->downBox, framing->overlapBox}) {
+        const QImage seen = box->grab().toImage();
+        int yellow = 0;
+        for (int x = seen.width() - 16; x < seen.width(); ++x)
+            for (int y = 0; y < seen.height(); ++y) {
+                const QColor c = seen.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 200 && c.blue() < 80)
+                    ++yellow;
+            }
+        QVERIFY2(yellow >= 10, qPrintable(QStringLiteral("%1: %2 yellow pixels").arg(box->objectName()).arg(yellow)));
+    }
 }
 
 QTEST_MAIN(TestFramingOnSky)
