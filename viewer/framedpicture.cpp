@@ -99,7 +99,7 @@ QImage framedPicture(const QImage &picture, const std::vector<mosaicgeometry::Pa
         painter.drawPolygon(panel.corners);
     if (panels.size() > 1)
         for (const mosaicgeometry::Panel &panel : panels)
-            painter.drawText(QRectF(panel.centre - QPointF(metrics.height() * 2, metrics.height()),
+            painter.drawText(QRectF(panel.numberAt - QPointF(metrics.height() * 2, metrics.height()),
                                     QSizeF(metrics.height() * 4, metrics.height() * 2)),
                              Qt::AlignCenter, QString::number(panel.number));
 

@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -28,9 +30,43 @@ AngleBox::AngleBox(QWidget *parent)
     setValue(0);
 }
 
+void AngleBox::commitAngle()
+{
+    if (!isModified() || isReadOnly())
+        return;
+    const QString typed = text().trimmed();
+    // Digits, one decimal separator of the user's locale or a point, and
+    // nothing else: no sign, exponent or group separator.
+    const QChar separator = QLocale().decimalPoint().front();
+    bool plain = !typed.isEmpty();
+    int separators = 0;
+    for (const QChar c : typed) {
+        if (c == separator || c == QLatin1Char('.'))
+            ++separators;
+        else if (!c.isDigit())
+            plain = false;
+    }
+    if (!plain || separators > 1) {
+        setText(valueText());
+        return;
+    }
+    QString normal = typed;
+    normal.replace(separator, QLatin1Char('.'));
+    const double angle = normal.toDouble();
+    // A full turn is the angle 0, as a rotator shows it.
+    setModified(false);
+    setValue(angle >= mosaicgeometry::MaxAngleDeg + 0.05 && angle <= 360 ? 0 : angle);
+}
+
+void AngleBox::focusOutEvent(QFocusEvent *event)
+{
+    commitAngle();
+    NumberBox::focusOutEvent(event);
+}
+
 void AngleBox::step(int tenths)
 {
-    commit();
+    commitAngle();
     // Whole tenths, so that steps from a typed 10.04 land on 10.1, not 10.14.
     const double tenthsNow = std::nearbyint(value() * 10);
     setValue(sexagesimal::normalisedAngle((tenthsNow + tenths) / 10));
@@ -50,6 +86,10 @@ void AngleBox::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_PageDown:
         step(-100);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        commitAngle();
         return;
     default:
         NumberBox::keyPressEvent(event);
@@ -116,6 +156,18 @@ FramingWindow::FramingWindow(QWidget *parent)
     listNote->setObjectName(QStringLiteral("ListNote"));
     listNote->setTextFormat(Qt::PlainText);
     listNote->setWordWrap(true);
+    // Tab goes on to the buttons instead of from cell to cell; the arrow
+    // keys still move through the rows, and Ctrl+C copies the whole list.
+    panelTable->setTabKeyNavigation(false);
+    panelTable->installEventFilter(this);
+    centreRaBox = new QLineEdit(this);
+    centreRaBox->setObjectName(QStringLiteral("CentreRaBox"));
+    centreRaBox->setAccessibleName(QStringLiteral("Mosaic centre right ascension, hours minutes seconds"));
+    centreRaBox->setPlaceholderText(QStringLiteral("hh:mm:ss.s"));
+    centreDecBox = new QLineEdit(this);
+    centreDecBox->setObjectName(QStringLiteral("CentreDecBox"));
+    centreDecBox->setAccessibleName(QStringLiteral("Mosaic centre declination, degrees minutes seconds"));
+    centreDecBox->setPlaceholderText(QStringLiteral("+dd:mm:ss"));
     copyButton = new QPushButton(QStringLiteral("Copy"), this);
     copyButton->setObjectName(QStringLiteral("CopyButton"));
     saveCsvButton = new QPushButton(QStringLiteral("Save CSV..."), this);
@@ -130,17 +182,42 @@ FramingWindow::FramingWindow(QWidget *parent)
     grid->addWidget(acrossBox, 1, 1);
     grid->addWidget(caption(QStringLiteral("Down"), downBox, this), 1, 2);
     grid->addWidget(downBox, 1, 3);
-    grid->addWidget(panelTable, 2, 0, 1, 4);
-    grid->addWidget(listNote, 3, 0, 1, 4);
-    grid->addWidget(copyButton, 4, 0, 1, 2);
-    grid->addWidget(saveCsvButton, 4, 2, 1, 2);
-    resize(330, 360);
+    grid->addWidget(caption(QStringLiteral("Centre &RA"), centreRaBox, this), 2, 0);
+    grid->addWidget(centreRaBox, 2, 1);
+    grid->addWidget(caption(QStringLiteral("D&ec"), centreDecBox, this), 2, 2);
+    grid->addWidget(centreDecBox, 2, 3);
+    grid->addWidget(panelTable, 3, 0, 1, 4);
+    grid->addWidget(listNote, 4, 0, 1, 4);
+    grid->addWidget(copyButton, 5, 0, 1, 2);
+    grid->addWidget(saveCsvButton, 5, 2, 1, 2);
+    resize(330, 390);
+    // The image window's dark look leaves a spin box's step buttons
+    // unseen: they are given a face and a border here, and yellow marks.
+    setStyleSheet(QStringLiteral(
+        "QSpinBox { padding-right: 15px; border: 1px solid #505050; }"
+        "QSpinBox::up-button, QSpinBox::down-button { subcontrol-origin: border; width: 15px;"
+        " background-color: #303030; border-left: 1px solid #505050; }"
+        "QSpinBox::up-button { subcontrol-position: top right; }"
+        "QSpinBox::down-button { subcontrol-position: bottom right; }"
+        "QSpinBox::up-arrow { image: none; width: 0px; height: 0px; border-left: 4px solid transparent;"
+        " border-right: 4px solid transparent; border-bottom: 4px solid yellow; }"
+        "QSpinBox::down-arrow { image: none; width: 0px; height: 0px; border-left: 4px solid transparent;"
+        " border-right: 4px solid transparent; border-top: 4px solid yellow; }"
+        "QSpinBox::up-arrow:disabled, QSpinBox::up-arrow:off { border-bottom-color: #707070; }"
+        "QSpinBox::down-arrow:disabled, QSpinBox::down-arrow:off { border-top-color: #707070; }"));
     setTabOrder(angleBox, overlapBox);
     setTabOrder(overlapBox, acrossBox);
     setTabOrder(acrossBox, downBox);
-    setTabOrder(downBox, panelTable);
+    setTabOrder(downBox, centreRaBox);
+    setTabOrder(centreRaBox, centreDecBox);
+    setTabOrder(centreDecBox, panelTable);
     setTabOrder(panelTable, copyButton);
     setTabOrder(copyButton, saveCsvButton);
+    // Escape closes the window, from any of its controls.
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, [this] { hide(); });
+    connect(centreRaBox, &QLineEdit::returnPressed, this, [this] { takeTypedCentre(); });
+    connect(centreDecBox, &QLineEdit::returnPressed, this, [this] { takeTypedCentre(); });
 
     const auto changed = [this] {
         if (!m_setting)
@@ -164,6 +241,27 @@ void FramingWindow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     emit openChanged();
+}
+
+bool FramingWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == panelTable && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        copyPanelList();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FramingWindow::takeTypedCentre()
+{
+    const std::optional<double> ra = sexagesimal::parseRa(centreRaBox->text().trimmed());
+    const std::optional<double> dec = sexagesimal::parseDec(centreDecBox->text().trimmed());
+    if (!ra || !dec) {
+        listNote->setText(QStringLiteral("Type the centre as the list shows it: RA hh:mm:ss.s, Dec +dd:mm:ss."));
+        return;
+    }
+    emit centreTyped(skyposition::SkyPoint{*ra, *dec});
 }
 
 mosaicgeometry::MosaicLayout FramingWindow::layout() const
@@ -201,6 +299,13 @@ void FramingWindow::showPanelList(const std::optional<panellist::PanelList> &lis
         return;
     }
     listNote->setText(list->approximate ? QStringLiteral("Positions are approximate on this picture.") : QString());
+    // The centre boxes show where the mosaic is, unless the user is typing.
+    if (!list->rows.empty()) {
+        if (!centreRaBox->hasFocus() || !centreRaBox->isModified())
+            centreRaBox->setText(sexagesimal::raText(list->rows.front().centre.raDeg));
+        if (!centreDecBox->hasFocus() || !centreDecBox->isModified())
+            centreDecBox->setText(sexagesimal::decText(list->rows.front().centre.decDeg));
+    }
     panelTable->setRowCount(int(list->rows.size()));
     int row = 0;
     for (const panellist::PanelPosition &position : list->rows) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QHideEvent;
@@ -25,9 +26,14 @@ class AngleBox : public NumberBox
 public:
     explicit AngleBox(QWidget *parent = nullptr);
 
+    // Takes the typed text as the angle: a full turn (360) is 0.0, and only
+    // plain decimal numbers count (an exponent such as "1e2" is refused).
+    void commitAngle();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void step(int tenths);
@@ -61,20 +67,29 @@ public:
     QLabel *listNote = nullptr;
     QPushButton *copyButton = nullptr;
     QPushButton *saveCsvButton = nullptr;
+    // The mosaic's centre typed as the list writes it ("05:34:31.9",
+    // "+22:00:52"); Enter moves the mosaic there.
+    QLineEdit *centreRaBox = nullptr;
+    QLineEdit *centreDecBox = nullptr;
 
     void copyPanelList();
     void savePanelListCsv();
 
 signals:
     void layoutChanged();
+    // A centre typed into the RA and Dec boxes.
+    void centreTyped(const skyposition::SkyPoint &centre);
     // Shown or hidden: while it is open the frame shows its rotation knob.
     void openChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void takeTypedCentre();
+
     std::optional<panellist::PanelList> m_list;
     bool m_setting = false;
 };

@@ -3,6 +3,7 @@
 #include "mosaicpainter.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -27,6 +28,7 @@ void PictureControl::setPicture(const QImage &picture)
     // start is not painted until the window is first shown).
     m_picture = picture;
     m_reduced.clear();
+    ++m_serial;
     update();
 }
 
@@ -135,7 +137,49 @@ void PictureControl::leaveEvent(QEvent *event)
 
 void PictureControl::contextMenuEvent(QContextMenuEvent *event)
 {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        emit contextMenuAt(mapToGlobal(menuPointFromKeyboard()));
+        return;
+    }
     emit contextMenuAt(event->globalPos());
+}
+
+QPoint PictureControl::menuPointFromKeyboard() const
+{
+    // The middle of the part of the picture that can be seen.
+    const QRect seen = visibleRegion().boundingRect() & rect();
+    return seen.isEmpty() ? rect().center() : seen.center();
+}
+
+void PictureControl::keyPressEvent(QKeyEvent *event)
+{
+    // Shift+F10 and the menu key open the popup menu, as in every program.
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        emit contextMenuAt(mapToGlobal(menuPointFromKeyboard()));
+        event->accept();
+        return;
+    }
+    const int by = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    QPoint step;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        step = QPoint(-by, 0);
+        break;
+    case Qt::Key_Right:
+        step = QPoint(by, 0);
+        break;
+    case Qt::Key_Up:
+        step = QPoint(0, -by);
+        break;
+    case Qt::Key_Down:
+        step = QPoint(0, by);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    emit framesMovedByKey(step);
+    event->accept();
 }
 
 FrameBox::FrameBox(QWidget *parent)
@@ -143,6 +187,7 @@ FrameBox::FrameBox(QWidget *parent)
 {
     setObjectName(QStringLiteral("PaintBox1"));
     setAccessibleName(QStringLiteral("Camera frame"));
+    setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
     setOn(false);
 }
@@ -184,7 +229,10 @@ void FrameBox::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     if (!m_panels.empty()) {
-        mosaicpainter::drawMosaic(painter, m_panels, m_handle, m_upSideMiddle);
+        // The numbers stay in the part of each panel that the picture area
+        // shows, also when a zoom leaves a panel's middle outside it.
+        mosaicpainter::drawMosaic(painter, m_panels, m_handle, m_upSideMiddle,
+                                  QRectF(visibleRegion().boundingRect()));
         return;
     }
     QPen pen(QColor(255, 0, 0));
@@ -210,6 +258,17 @@ void FrameBox::mouseMoveEvent(QMouseEvent *event)
 void FrameBox::mouseReleaseEvent(QMouseEvent *event)
 {
     emit mouseReleased(event->button(), event->position().toPoint());
+}
+
+void FrameBox::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    emit mouseLeft();
+}
+
+void FrameBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    emit contextMenuAt(event->globalPos());
 }
 
 ImageBox::ImageBox(QWidget *parent)

@@ -35,6 +35,9 @@ public:
     QSize pictureSize() const { return m_picture.size(); }
     // The reduced copies made so far (tests, benchmarks).
     int reducedCopies() const { return int(m_reduced.size()); }
+    // Counts the pictures set, so that what was placed on one picture can
+    // tell it from the next.
+    quint64 pictureSerial() const { return m_serial; }
 
 signals:
     void mousePressed(Qt::MouseButton button, QPoint pos);
@@ -42,6 +45,9 @@ signals:
     void mouseReleased(Qt::MouseButton button, QPoint pos);
     void mouseLeft();
     void contextMenuAt(QPoint globalPos);
+    // An arrow key with the picture focused: the frames move by `step`
+    // screen pixels (one, or ten with Shift).
+    void framesMovedByKey(QPoint step);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -50,17 +56,23 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     const QImage &reducedCopy(int level);
 
     QImage m_picture;
     std::vector<QImage> m_reduced; // [0] half the size, [1] a quarter, ...
+    QPoint menuPointFromKeyboard() const;
+
+    quint64 m_serial = 0;
 };
 
 // `PaintBox1`: the camera frame, a red rectangle 2 pixels wide drawn from
 // (1, 1) to its own width and height; transparent inside. Switched off, it
-// draws nothing and lets every press through to the picture below.
+// draws nothing and lets every press through to the picture below. On, it
+// reports the pointer's moves too, so the window can read out the picture
+// below it, and asks for the picture's popup menu.
 class FrameBox : public QWidget
 {
     Q_OBJECT
@@ -83,12 +95,17 @@ signals:
     void mousePressed(Qt::MouseButton button, QPoint pos);
     void mouseMoved(QPoint pos);
     void mouseReleased(Qt::MouseButton button, QPoint pos);
+    void mouseLeft();
+    // The picture's popup menu, asked for over the frames.
+    void contextMenuAt(QPoint globalPos);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     bool m_on = false;

@@ -20,6 +20,7 @@
 #include "viewgeometry.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -164,11 +165,11 @@ void TForm2::buildPopupMenu()
     TrueSky1->setCheckable(true);
     TrueSky1->setChecked(settings().trueSkyPositions.trimmed() == QLatin1String("1"));
     PopupMenu1->addSeparator();
-    PanelList1 = PopupMenu1->addAction(QStringLiteral("Panel &List..."));
+    PanelList1 = PopupMenu1->addAction(QStringLiteral("Pa&nel List..."));
     PanelList1->setObjectName(QStringLiteral("PanelList1"));
-    SaveFraming1 = PopupMenu1->addAction(QStringLiteral("&Save Framing..."));
+    SaveFraming1 = PopupMenu1->addAction(QStringLiteral("Sa&ve Framing..."));
     SaveFraming1->setObjectName(QStringLiteral("SaveFraming1"));
-    OpenFraming1 = PopupMenu1->addAction(QStringLiteral("&Open Framing..."));
+    OpenFraming1 = PopupMenu1->addAction(QStringLiteral("Open Fra&ming..."));
     OpenFraming1->setObjectName(QStringLiteral("OpenFraming1"));
     SaveFramedPicture1 = PopupMenu1->addAction(QStringLiteral("Save &Framed Picture..."));
     SaveFramedPicture1->setObjectName(QStringLiteral("SaveFramedPicture1"));
@@ -204,13 +205,17 @@ void TForm2::wireEvents()
     connect(Image1, &PictureControl::mouseMoved, this, [this](QPoint p) { Image1MouseMove(p); });
     connect(Image1, &PictureControl::mouseReleased, this, [this] { Image1MouseUp(); });
     connect(Image1, &PictureControl::mouseLeft, this, [this] { Image1MouseLeave(); });
-    connect(Image1, &PictureControl::contextMenuAt, this, [this](QPoint global) {
+    // The picture's popup menu, over the picture or over the frames on it.
+    const auto popUp = [this](QPoint global) {
         m_menuPoint = ui.ScrollBox1->mapFromGlobal(global);
         PopupMenu1->popup(global);
-    });
+    };
+    connect(Image1, &PictureControl::contextMenuAt, this, popUp);
+    connect(PaintBox1, &FrameBox::contextMenuAt, this, popUp);
     connect(PaintBox1, &FrameBox::mousePressed, this, [this](Qt::MouseButton b, QPoint p) { PaintBox1MouseDown(b, p); });
     connect(PaintBox1, &FrameBox::mouseMoved, this, [this](QPoint p) { PaintBox1MouseMove(p); });
     connect(PaintBox1, &FrameBox::mouseReleased, this, [this] { PaintBox1MouseUp(); });
+    connect(PaintBox1, &FrameBox::mouseLeft, this, [this] { Image1MouseLeave(); });
 
     connect(Center1, &QAction::triggered, this, [this] { Center1Click(); });
     connect(SetCoordinate1, &QAction::triggered, this, [this] { SetCoordinate1Click(); });
@@ -223,6 +228,9 @@ void TForm2::wireEvents()
     connect(OpenFraming1, &QAction::triggered, this, [this] { OpenFraming1Click(); });
     connect(SaveFramedPicture1, &QAction::triggered, this, [this] { SaveFramedPicture1Click(); });
     connect(m_framing, &FramingWindow::layoutChanged, this, [this] { UpdateFovOverlay(); });
+    connect(m_framing, &FramingWindow::centreTyped, this,
+            [this](const skyposition::SkyPoint &centre) { moveFramesTo(centre); });
+    connect(Image1, &PictureControl::framesMovedByKey, this, [this](QPoint step) { moveFramesBy(step); });
     connect(m_framing, &FramingWindow::openChanged, this, [this] { UpdateFovOverlay(); });
 }
 
@@ -493,6 +501,7 @@ void TForm2::setViewGeometry(const QRect &view)
     Image1->setGeometry(view);
     // The frame follows every change of the picture's displayed size.
     UpdateFovOverlay();
+    redoPointerReadout();
 }
 
 void TForm2::Button4Click()
@@ -507,7 +516,10 @@ void TForm2::ScrollBox1MouseWheel(int wheelDelta)
         viewgeometry::wheelZoom(wheelDelta, Image1->geometry(), ui.ScrollBox1->size(), PaintBox1->geometry());
     if (!step.changed)
         return;
-    PaintBox1->move(step.overlayTopLeft);
+    // Held frames stay on their sky; the single frame keeps its centre on
+    // the screen.
+    if (!m_anchor)
+        PaintBox1->move(step.overlayTopLeft);
     setViewGeometry(step.view);
 }
 
@@ -522,7 +534,9 @@ void TForm2::Image1MouseDown(Qt::MouseButton button, QPoint pos)
 void TForm2::Image1MouseMove(QPoint pos)
 {
     if (FDragging) {
+        const std::optional<QPointF> held = heldCentreInBox();
         Image1->move(viewgeometry::dragged(Image1->pos(), pos, FLastPos));
+        keepFramesOnScreen(held);
         return;
     }
     const auto sky = pointerSkyAt(pos);
@@ -531,18 +545,43 @@ void TForm2::Image1MouseMove(QPoint pos)
         return;
     }
     PointerSky = *sky;
-    setStatus(3, skyposition::pointerText(*sky, Image1->width()));
+    const std::shared_ptr<const SkyMapping> mapping = pointerMapping();
+    setStatus(3, mapping && !mapping->isApproximate() ? skyposition::exactPointerText(*sky, Image1->width())
+                                                      : skyposition::pointerText(*sky, Image1->width()));
+}
+
+std::shared_ptr<const SkyMapping> TForm2::pointerMapping() const
+{
+    // A picture's own mapping is the only one it has; the projection about
+    // the centre replaces the flat mapping only when the user asks for it.
+    return m_ownSkyMapping || (TrueSky1 && TrueSky1->isChecked()) ? skyMapping() : nullptr;
 }
 
 std::optional<skyposition::SkyPoint> TForm2::pointerSkyAt(QPoint pointer) const
 {
-    // A picture's own mapping is the only one it has; the projection about
-    // the centre replaces the flat mapping only when the user asks for it.
-    const std::shared_ptr<const SkyMapping> mapping =
-        m_ownSkyMapping || (TrueSky1 && TrueSky1->isChecked()) ? skyMapping() : nullptr;
-    if (mapping && !Image1->size().isEmpty())
-        return mapping->pixelToSky(displayedToPicture(QPointF(pointer), Image1->pictureSize(), Image1->size()));
+    const std::shared_ptr<const SkyMapping> mapping = pointerMapping();
+    if (mapping && !Image1->size().isEmpty()) {
+        // The sky under the middle of the screen pixel pointed at, not its
+        // top-left corner.
+        const QPointF middle = QPointF(pointer) + QPointF(0.5, 0.5);
+        return mapping->pixelToSky(displayedToPicture(middle, Image1->pictureSize(), Image1->size()));
+    }
     return skyposition::pointerSky(CurrentImage, Image1->size(), pointer);
+}
+
+void TForm2::redoPointerReadout()
+{
+    if (!m_hasControls || FDragging)
+        return;
+    // The picture moved or changed under a resting pointer: the read-out
+    // is of what lies under it now.
+    const QPoint global = QCursor::pos();
+    const QPoint onPicture = Image1->mapFromGlobal(global);
+    if (isVisible() && ui.ScrollBox1->rect().contains(ui.ScrollBox1->mapFromGlobal(global))
+        && Image1->rect().contains(onPicture))
+        Image1MouseMove(onPicture);
+    else if (!CurrentImage.HasSkyCoordinates)
+        setStatus(3, QString());
 }
 
 void TForm2::Image1MouseUp()
@@ -564,7 +603,9 @@ void TForm2::Center1Click()
 
 void TForm2::CenterImageAt(QPoint pointer)
 {
+    const std::optional<QPointF> held = heldCentreInBox();
     Image1->move(viewgeometry::centreImageAt(Image1->geometry(), ui.ScrollBox1->size(), pointer));
+    keepFramesOnScreen(held);
 }
 
 void TForm2::SetCoordinate1Click()

@@ -2,6 +2,7 @@
 
 #include "currentimage.h"
 #include "framingplan.h"
+#include "mosaicanchor.h"
 #include "mosaicgeometry.h"
 #include "imagecatalogue.h"
 #include "imagewindowlink.h"
@@ -118,6 +119,11 @@ public:
     // Puts the framing of a plan over the picture shown.
     void applyFraming(const FramingPlan &plan);
 
+    // The frames moved from the keyboard: by screen pixels (the arrow keys
+    // on the picture), or to a typed sky position (the framing window).
+    void moveFramesBy(QPoint step);
+    void moveFramesTo(const skyposition::SkyPoint &centre);
+
     // "Center Image" for a pointer at `pointer` in the scroll box.
     void CenterImageAt(QPoint pointer);
 
@@ -133,6 +139,11 @@ public:
     // mapping when it brought one, else by the flat mapping about its centre;
     // nullopt without sky coordinates.
     std::optional<skyposition::SkyPoint> pointerSkyAt(QPoint pointer) const;
+    // The mapping the read-out takes (null: the flat mapping about the centre).
+    std::shared_ptr<const SkyMapping> pointerMapping() const;
+    // The read-out again for a pointer resting over a picture that moved or
+    // changed; cleared when the picture has no sky coordinates.
+    void redoPointerReadout();
     // "Open Picture...", "Picture Scale..." and the stretch items.
     LocalPictureOpener *localPictures() const { return m_localPictures; }
     // The service and request of the picture shown (nullopt: none recorded).
@@ -209,12 +220,55 @@ private:
     CameraOpticsData m_startupOptics; // the main window's optics when the files were taken
     bool m_hasControls = false;
     QPoint frameTopLeft() const;
+    QPointF angleReference() const;
     double drawnAngleDeg() const;
     bool pictureMirrored() const;
     void layOutFrames(QSize frame);
+    // Whether the frames are held on the picture (a mosaic or a typed
+    // angle) rather than placed on the screen as the single upright frame.
+    bool anchoredLayout() const;
+    void settleAnchor(QSize frame);
+    std::optional<QPointF> movedBoxCentre() const;
+    // Held frames stay where they are on the screen while the picture is
+    // dragged or centred under them.
+    std::optional<QPointF> heldCentreInBox() const;
+    void keepFramesOnScreen(const std::optional<QPointF> &heldBefore);
+    void anchorAtBox(QPointF inBox);
+    void setAnchor(const mosaicanchor::MosaicAnchor &anchor);
+    QPointF anchoredCentreInBox() const;
+    QPointF pictureToBox(QPointF onPicture) const;
+    QPointF boxToPicture(QPointF inBox) const;
+    // Draws the held frames again where the picture now is.
+    void followPicture();
     void showPanelList();
     bool pressOnFrames(QPoint pos) const;
+    void pointerOverFrames(QPoint pos);
     QPoint toImage1(QPoint inPaintBox) const;
+
+    // What "Open Framing..." puts back when the plan's picture does not come.
+    struct ShownPicture
+    {
+        QImage picture;
+        CurrentImageData image;
+        std::shared_ptr<const SkyMapping> ownMapping;
+        std::optional<PictureSource> origin;
+        QString request;
+        bool skyItem = false;
+        QStringList info;
+        QStringList status;
+        QRect view;
+        QRect frameBox;
+        QSize frameMargin;
+        std::optional<mosaicanchor::MosaicAnchor> anchor;
+        QPointF frameCentre;
+        QPoint laidOutBoxAt;
+        quint64 pictureSerial = 0;
+        int page = 0;
+    };
+    ShownPicture shownPicture() const;
+    void restoreShownPicture(const ShownPicture &shown);
+    // Why a plan does not fit the picture shown; empty when it does.
+    QString planPictureProblem(const FramingPlan &plan) const;
 
     QLabel *m_statusPanels[7] = {};
     PageButtons *m_pageButtons = nullptr;
@@ -232,6 +286,15 @@ private:
     // and the knob, the same on both sides so the box's middle stays the
     // mosaic's centre (zoom keeps it in place).
     QSize m_frameMargin{0, 0};
+    // A mosaic's or turned frame's centre held on the picture; none for the
+    // single upright frame, which is placed on the screen.
+    std::optional<mosaicanchor::MosaicAnchor> m_anchor;
+    // The centre the frames were last drawn about, in ScrollBox1, and
+    // where the held frames' box was put then: a box moved since (by the
+    // zoom's shift of the single frame's rule, or directly) carries the
+    // centre with it.
+    QPointF m_frameCentre;
+    QPoint m_laidOutBoxAt;
     // What a press on PaintBox1 drags: the frames, the knob (the angle) or,
     // off the frames, the picture below.
     enum class FrameDrag { Frames, Knob, Picture } m_frameDrag = FrameDrag::Frames;

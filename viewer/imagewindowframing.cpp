@@ -6,16 +6,20 @@
 #include "dialogs.h"
 #include "framedpicture.h"
 #include "framingwindow.h"
+#include "framingwindowplace.h"
 #include "guarded.h"
+#include "imagecatalogue.h"
 #include "overlaygeometry.h"
 #include "panellist.h"
 #include "savefile.h"
 #include "settings.h"
 #include "skyprojection.h"
+#include "statuspanel.h"
 #include "viewgeometry.h"
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
 #include <QScreen>
 
 #include <algorithm>
@@ -32,16 +36,18 @@ void TForm2::UpdateFovOverlay()
     const mosaicgeometry::MosaicLayout layout = framingLayout();
     ui.Label16->setText(layout.across * layout.down > 1 ? mosaicgeometry::mosaicSizeText(layout, sides)
                                                         : overlaygeometry::frameSizeText(sides));
+    // Without a scale or pixels the frame has no size and nothing is drawn.
+    const QSize frame = overlaygeometry::frameSize(sides, CurrentImage.ScaleArcsecPerPixel, Image1->pictureSize(),
+                                                   Image1->size())
+                            .value_or(QSize(0, 0));
+    settleAnchor(frame);
     if (!ui.CheckBox1->isChecked()) {
         PaintBox1->setOn(false);
         showPanelList();
         return;
     }
     PaintBox1->setOn(true);
-    // Without a scale or pixels the frame has no size and nothing is drawn.
-    const auto size = overlaygeometry::frameSize(sides, CurrentImage.ScaleArcsecPerPixel, Image1->pictureSize(),
-                                                 Image1->size());
-    layOutFrames(size.value_or(QSize(0, 0)));
+    layOutFrames(frame);
     PaintBox1->update();
     showPanelList();
 }
@@ -56,31 +62,136 @@ QPoint TForm2::frameTopLeft() const
     return PaintBox1->pos() + QPoint(m_frameMargin.width(), m_frameMargin.height());
 }
 
+namespace {
+// The frame's top-left for a centre, the same for a centre moved by whole
+// pixels (a drag moves the box exactly with the pointer).
+QPoint topLeftAbout(QPointF centre, QSize frame)
+{
+    return QPoint(int(std::floor(centre.x() - frame.width() / 2.0 + 0.5)),
+                  int(std::floor(centre.y() - frame.height() / 2.0 + 0.5)));
+}
+} // namespace
+
+bool TForm2::anchoredLayout() const
+{
+    const mosaicgeometry::MosaicLayout layout = framingLayout();
+    return layout.angleDeg != 0 || layout.across * layout.down > 1;
+}
+
+QPointF TForm2::pictureToBox(QPointF onPicture) const
+{
+    return QPointF(Image1->pos()) + pictureToDisplayed(onPicture, Image1->pictureSize(), Image1->size());
+}
+
+QPointF TForm2::boxToPicture(QPointF inBox) const
+{
+    return displayedToPicture(inBox - QPointF(Image1->pos()), Image1->pictureSize(), Image1->size());
+}
+
+void TForm2::anchorAtBox(QPointF inBox)
+{
+    const std::shared_ptr<const SkyMapping> mapping = skyMapping();
+    setAnchor(mosaicanchor::anchorAt(boxToPicture(inBox), Image1->pictureSize(), Image1->pictureSerial(),
+                                     mapping.get()));
+}
+
+void TForm2::setAnchor(const mosaicanchor::MosaicAnchor &anchor)
+{
+    m_anchor = anchor;
+    // The box as it is now is accounted for.
+    m_laidOutBoxAt = PaintBox1->pos();
+}
+
+QPointF TForm2::anchoredCentreInBox() const
+{
+    const std::shared_ptr<const SkyMapping> mapping = skyMapping();
+    return pictureToBox(mosaicanchor::centreOnPicture(*m_anchor, Image1->pictureSize(), Image1->pictureSerial(),
+                                                      mapping.get()));
+}
+
+void TForm2::settleAnchor(QSize frame)
+{
+    const bool anchored = anchoredLayout();
+    if (anchored && !m_anchor) {
+        // Becoming a mosaic or turned: held where the frame's centre is now.
+        const QSize drawn = PaintBox1->size() - 2 * m_frameMargin;
+        anchorAtBox(mosaicgeometry::frameCentre(frameTopLeft(), drawn));
+    } else if (!anchored && m_anchor) {
+        // The single upright frame again: its rectangle about the mosaic's
+        // centre, placed on the screen from here on.
+        const QPoint topLeft = topLeftAbout(movedBoxCentre().value_or(anchoredCentreInBox()), frame);
+        m_anchor.reset();
+        m_frameMargin = QSize(0, 0);
+        PaintBox1->clearMosaic();
+        PaintBox1->setGeometry(QRect(topLeft, frame));
+    }
+}
+
+std::optional<QPointF> TForm2::movedBoxCentre() const
+{
+    if (!m_anchor || PaintBox1->pos() == m_laidOutBoxAt)
+        return std::nullopt;
+    return m_frameCentre + QPointF(PaintBox1->pos() - m_laidOutBoxAt);
+}
+
+std::optional<QPointF> TForm2::heldCentreInBox() const
+{
+    if (!m_anchor)
+        return std::nullopt;
+    return movedBoxCentre().value_or(anchoredCentreInBox());
+}
+
+void TForm2::keepFramesOnScreen(const std::optional<QPointF> &heldBefore)
+{
+    if (heldBefore)
+        anchorAtBox(*heldBefore);
+}
+
+void TForm2::followPicture()
+{
+    if (m_anchor && ui.CheckBox1->isChecked())
+        layOutFrames(PaintBox1->size() - 2 * m_frameMargin);
+}
+
 QPointF TForm2::mosaicCentreOnPicture() const
 {
-    const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
-    const QPointF inView = mosaicgeometry::frameCentre(frameTopLeft(), frame) - QPointF(Image1->pos());
-    const QSize picture = Image1->pictureSize();
     if (Image1->width() <= 0 || Image1->height() <= 0)
         return {};
-    return QPointF(inView.x() * picture.width() / Image1->width(), inView.y() * picture.height() / Image1->height());
+    if (const std::optional<QPointF> moved = movedBoxCentre())
+        return boxToPicture(*moved);
+    if (m_anchor) {
+        const std::shared_ptr<const SkyMapping> mapping = skyMapping();
+        return mosaicanchor::centreOnPicture(*m_anchor, Image1->pictureSize(), Image1->pictureSerial(),
+                                             mapping.get());
+    }
+    const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
+    return boxToPicture(mosaicgeometry::frameCentre(frameTopLeft(), frame));
+}
+
+QPointF TForm2::angleReference() const
+{
+    // Held frames take the angle at the mosaic's own centre, where the
+    // typed position angle is meant; the single frame the picture's middle.
+    if (m_anchor)
+        return mosaicCentreOnPicture();
+    const QSize picture = Image1->pictureSize();
+    return QPointF(picture.width() / 2.0, picture.height() / 2.0);
 }
 
 double TForm2::drawnAngleDeg() const
 {
     // The angle is the camera's from north. A picture whose north is not
-    // up (a FITS picture's own mapping) turns the frames with its north; a
-    // survey picture is north-up at its centre, and the panel list takes the
-    // leaning of north elsewhere into each panel's angle.
+    // up where the angle is taken (a FITS picture's own mapping, or a survey
+    // picture away from its centre, where hour circles lean) turns the
+    // frames with its north there.
     // On a mirrored picture east is clockwise of north and the angle
     // turns the frames clockwise.
     double angle = framingLayout().angleDeg;
     if (const std::shared_ptr<const SkyMapping> mapping = skyMapping()) {
-        const QSize picture = Image1->pictureSize();
-        const QPointF middle(picture.width() / 2.0, picture.height() / 2.0);
-        if (eastIsClockwise(*mapping, middle).value_or(false))
+        const QPointF at = angleReference();
+        if (eastIsClockwise(*mapping, at).value_or(false))
             angle = -angle;
-        if (const auto north = mapping->northAngleDeg(middle))
+        if (const auto north = mapping->northAngleDeg(at))
             angle += *north;
     }
     angle = std::fmod(angle, 360);
@@ -89,7 +200,15 @@ double TForm2::drawnAngleDeg() const
 
 void TForm2::layOutFrames(QSize frame)
 {
-    const QPoint topLeft = frameTopLeft();
+    if (const std::optional<QPointF> moved = movedBoxCentre())
+        anchorAtBox(*moved);
+    QPoint topLeft = frameTopLeft();
+    QPointF centre = mosaicgeometry::frameCentre(topLeft, frame);
+    if (m_anchor) {
+        centre = anchoredCentreInBox();
+        topLeft = topLeftAbout(centre, frame);
+    }
+    m_frameCentre = centre;
     mosaicgeometry::MosaicLayout drawn = framingLayout();
     drawn.angleDeg = drawnAngleDeg();
     const bool single = drawn.angleDeg == 0 && drawn.across == 1 && drawn.down == 1;
@@ -100,35 +219,36 @@ void TForm2::layOutFrames(QSize frame)
         m_frameMargin = QSize(0, 0);
         PaintBox1->clearMosaic();
         PaintBox1->setGeometry(QRect(topLeft, frame));
+        m_laidOutBoxAt = PaintBox1->pos();
         return;
     }
     const QSizeF panel(frame);
-    const QPointF centre(frame.width() / 2.0, frame.height() / 2.0);
-    const QPolygonF edge = mosaicgeometry::outline(drawn, panel, centre);
-    const QPointF handle = mosaicgeometry::handlePosition(drawn, panel, centre);
+    const QPointF local = centre - QPointF(topLeft);
+    const QPolygonF edge = mosaicgeometry::outline(drawn, panel, local);
+    const QPointF handle = mosaicgeometry::handlePosition(drawn, panel, local);
     // Room on every side for the turned frames, the knob and the pen.
     double reachX = 0;
     double reachY = 0;
     for (const QPointF &corner : edge) {
-        reachX = std::max(reachX, std::abs(corner.x() - centre.x()));
-        reachY = std::max(reachY, std::abs(corner.y() - centre.y()));
+        reachX = std::max(reachX, std::abs(corner.x() - local.x()));
+        reachY = std::max(reachY, std::abs(corner.y() - local.y()));
     }
-    reachX = std::max(reachX, std::abs(handle.x() - centre.x()) + mosaicgeometry::HandleRadius);
-    reachY = std::max(reachY, std::abs(handle.y() - centre.y()) + mosaicgeometry::HandleRadius);
+    reachX = std::max(reachX, std::abs(handle.x() - local.x()) + mosaicgeometry::HandleRadius);
+    reachY = std::max(reachY, std::abs(handle.y() - local.y()) + mosaicgeometry::HandleRadius);
     const int marginX = std::max(0, int(std::ceil(reachX - frame.width() / 2.0)) + 2);
     const int marginY = std::max(0, int(std::ceil(reachY - frame.height() / 2.0)) + 2);
     m_frameMargin = QSize(marginX, marginY);
     const QPointF offset(marginX, marginY);
     PaintBox1->setGeometry(QRect(topLeft - QPoint(marginX, marginY), frame + 2 * m_frameMargin));
-    PaintBox1->setMosaic(mosaicgeometry::panels(drawn, panel, centre + offset), handle + offset,
+    m_laidOutBoxAt = PaintBox1->pos();
+    PaintBox1->setMosaic(mosaicgeometry::panels(drawn, panel, local + offset), handle + offset,
                          (edge[0] + edge[1]) / 2 + offset);
 }
 
 bool TForm2::pictureMirrored() const
 {
     const std::shared_ptr<const SkyMapping> mapping = skyMapping();
-    const QSize picture = Image1->pictureSize();
-    return mapping && eastIsClockwise(*mapping, QPointF(picture.width() / 2.0, picture.height() / 2.0)).value_or(false);
+    return mapping && eastIsClockwise(*mapping, angleReference()).value_or(false);
 }
 
 std::optional<QPointF> TForm2::rotationHandle() const
@@ -138,8 +258,7 @@ std::optional<QPointF> TForm2::rotationHandle() const
     mosaicgeometry::MosaicLayout drawn = framingLayout();
     drawn.angleDeg = drawnAngleDeg();
     const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
-    return mosaicgeometry::handlePosition(drawn, QSizeF(frame),
-                                          mosaicgeometry::frameCentre(frameTopLeft(), frame));
+    return mosaicgeometry::handlePosition(drawn, QSizeF(frame), m_frameCentre);
 }
 
 void TForm2::showPanelList()
@@ -163,16 +282,12 @@ void TForm2::showPanelList()
 void TForm2::FramingButtonClick()
 {
     if (!m_framing->isVisible()) {
-        // The first time: beside the window where the screen has room,
-        // else over the picture area's top-right corner.
+        // The first time beside the window, where it covers no picture;
+        // afterwards where the user left it.
         if (!m_framing->property("placed").toBool()) {
             const QRect screenArea = screen() ? screen()->availableGeometry() : QRect();
-            const QPoint beside = frameGeometry().topRight() + QPoint(1, 0);
-            if (screenArea.contains(QRect(beside, m_framing->size())))
-                m_framing->move(beside);
-            else
-                m_framing->move(ui.ScrollBox1->mapToGlobal(
-                    QPoint(ui.ScrollBox1->width() - m_framing->width() - 8, 8)));
+            m_framing->move(framingwindowplace::besideWindow(frameGeometry(), m_framing->frameGeometry().size(),
+                                                             screenArea));
             m_framing->setProperty("placed", true);
         }
         m_framing->show();
@@ -205,12 +320,53 @@ void TForm2::CheckBox2Click()
 
 void TForm2::Button5Click()
 {
+    if (anchoredLayout()) {
+        // A mosaic's centre goes to the very middle of the picture area.
+        anchorAtBox(QPointF(ui.ScrollBox1->width() / 2.0, ui.ScrollBox1->height() / 2.0));
+        followPicture();
+        showPanelList();
+        return;
+    }
+    m_anchor.reset();
     const auto sides = overlaygeometry::frameSides(CameraOptics, ui.CheckBox2->isChecked());
     const auto size = overlaygeometry::frameSize(sides, CurrentImage.ScaleArcsecPerPixel, Image1->pictureSize(),
                                                  Image1->size());
     PaintBox1->move(overlaygeometry::centredFrame(ui.ScrollBox1->size(), size)
                     - QPoint(m_frameMargin.width(), m_frameMargin.height()));
     showPanelList();
+}
+
+void TForm2::moveFramesBy(QPoint step)
+{
+    if (!ui.CheckBox1->isChecked())
+        return;
+    if (m_anchor) {
+        anchorAtBox(*heldCentreInBox() + QPointF(step));
+        followPicture();
+    } else {
+        PaintBox1->move(PaintBox1->pos() + step);
+    }
+    showPanelList();
+}
+
+void TForm2::moveFramesTo(const skyposition::SkyPoint &centre)
+{
+    const std::shared_ptr<const SkyMapping> mapping = skyMapping();
+    const std::optional<QPointF> onPicture = mapping ? mapping->skyToPixel(centre) : std::nullopt;
+    const QSize picture = Image1->pictureSize();
+    if (!onPicture || !QRectF(QPointF(0, 0), QSizeF(picture)).contains(*onPicture)) {
+        m_framing->listNote->setText(mapping ? QStringLiteral("That position is not on the picture shown.")
+                                             : QStringLiteral("The picture shown has no sky coordinates."));
+        return;
+    }
+    if (anchoredLayout()) {
+        setAnchor(mosaicanchor::anchorAt(*onPicture, picture, Image1->pictureSerial(), mapping.get()));
+    } else {
+        const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
+        PaintBox1->move(topLeftAbout(pictureToBox(*onPicture), frame)
+                        - QPoint(m_frameMargin.width(), m_frameMargin.height()));
+    }
+    UpdateFovOverlay();
 }
 
 QPoint TForm2::toImage1(QPoint inPaintBox) const
@@ -227,7 +383,7 @@ bool TForm2::pressOnFrames(QPoint pos) const
     mosaicgeometry::MosaicLayout drawn = framingLayout();
     drawn.angleDeg = drawnAngleDeg();
     const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
-    const QPointF centre(PaintBox1->width() / 2.0, PaintBox1->height() / 2.0);
+    const QPointF centre = m_frameCentre - QPointF(PaintBox1->pos());
     const QPolygonF edge = mosaicgeometry::outline(drawn, QSizeF(frame) + QSizeF(4, 4), centre);
     return edge.containsPoint(QPointF(pos), Qt::OddEvenFill);
 }
@@ -259,18 +415,47 @@ void TForm2::PaintBox1MouseMove(QPoint pos)
         Image1MouseMove(toImage1(pos));
         return;
     }
-    if (!FDragging || !ui.CheckBox1->isChecked())
+    if (!FDragging) {
+        pointerOverFrames(pos);
+        return;
+    }
+    if (!ui.CheckBox1->isChecked())
         return;
     if (m_frameDrag == FrameDrag::Knob) {
-        const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
-        const QPointF centre = mosaicgeometry::frameCentre(frameTopLeft(), frame);
         mosaicgeometry::MosaicLayout layout = framingLayout();
-        const double turned = mosaicgeometry::draggedAngleDeg(0, centre, m_knobPress, QPointF(PaintBox1->pos() + pos));
+        const double turned =
+            mosaicgeometry::draggedAngleDeg(0, m_frameCentre, m_knobPress, QPointF(PaintBox1->pos() + pos));
         layout.angleDeg = m_angleAtPress + (pictureMirrored() ? -turned : turned);
         m_framing->setLayout(layout);
         return;
     }
+    if (m_anchor) {
+        // The held centre moves with the pointer; the box follows it by
+        // whole pixels, so the grabbed point stays under the pointer.
+        anchorAtBox(m_frameCentre + QPointF(pos - FLastPos));
+        followPicture();
+        return;
+    }
     PaintBox1->move(viewgeometry::dragged(PaintBox1->pos(), pos, FLastPos));
+}
+
+void TForm2::pointerOverFrames(QPoint pos)
+{
+    // The frames lie over the picture: the read-out goes on below them.
+    const QPoint onPicture = toImage1(pos);
+    if (Image1->rect().contains(onPicture))
+        Image1MouseMove(onPicture);
+    else
+        Image1MouseLeave();
+    // The pointer's shape says what a press here would move.
+    const QPointF inBox = QPointF(PaintBox1->pos() + pos);
+    const std::optional<QPointF> knob = rotationHandle();
+    if (knob && mosaicgeometry::hitsHandle(*knob, inBox, mosaicgeometry::HandleRadius + 2))
+        PaintBox1->setCursor(Qt::PointingHandCursor);
+    else if (pressOnFrames(pos))
+        PaintBox1->setCursor(Qt::SizeAllCursor);
+    else
+        PaintBox1->setCursor(Qt::ArrowCursor);
 }
 
 void TForm2::PaintBox1MouseUp()
@@ -339,13 +524,19 @@ void TForm2::applyFraming(const FramingPlan &plan)
     ui.CheckBox1->setChecked(true);
     m_framing->setLayout(plan.layout);
     UpdateFovOverlay();
-    // The mosaic's centre from the picture's pixels to where the picture
-    // is shown now.
     const QSize picture = Image1->pictureSize();
     if (picture.isEmpty())
         return;
-    const QPointF centre(Image1->x() + plan.mosaicCentre.x() * Image1->width() / picture.width(),
-                         Image1->y() + plan.mosaicCentre.y() * Image1->height() / picture.height());
+    if (anchoredLayout()) {
+        // Held exactly where the plan has it on the picture.
+        const std::shared_ptr<const SkyMapping> mapping = skyMapping();
+        setAnchor(mosaicanchor::anchorAt(plan.mosaicCentre, picture, Image1->pictureSerial(), mapping.get()));
+        UpdateFovOverlay();
+        return;
+    }
+    // The single frame: its centre from the picture's pixels to where the
+    // picture is shown now.
+    const QPointF centre = pictureToBox(plan.mosaicCentre);
     const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
     const QPoint topLeft(int(std::lround(centre.x() - frame.width() / 2.0)),
                          int(std::lround(centre.y() - frame.height() / 2.0)));
@@ -383,6 +574,128 @@ void TForm2::SaveFraming1Click()
     });
 }
 
+namespace {
+// Keeps what the picture sources would say while a plan's picture is asked
+// for: the plan's failure is then told once, with all of it. Questions and
+// file dialogs still go to the user.
+class HeldMessages final : public Dialogs
+{
+public:
+    HeldMessages()
+        : m_previous(installDialogs(this))
+    {
+    }
+    ~HeldMessages() override { installDialogs(m_previous); }
+    HeldMessages(const HeldMessages &) = delete;
+    HeldMessages &operator=(const HeldMessages &) = delete;
+
+    QStringList texts;
+
+    void message(const QString &text) override { texts << text; }
+    bool confirm(const QString &text) override { return m_previous->confirm(text); }
+    void error(const QString &text) override { texts << text; }
+    std::optional<QString> openFile(const FileDialogOptions &options) override
+    {
+        return m_previous->openFile(options);
+    }
+    std::optional<QString> saveFile(const FileDialogOptions &options) override
+    {
+        return m_previous->saveFile(options);
+    }
+    std::optional<QString> browseFolder(const QString &caption, const QString &startFolder) override
+    {
+        return m_previous->browseFolder(caption, startFolder);
+    }
+    std::optional<double> inputNumber(const NumberInputOptions &options) override
+    {
+        return m_previous->inputNumber(options);
+    }
+
+private:
+    Dialogs *m_previous;
+};
+
+// A reason ending a sentence: without its own closing full stop.
+QString clause(QString text)
+{
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+} // namespace
+
+TForm2::ShownPicture TForm2::shownPicture() const
+{
+    ShownPicture shown;
+    shown.picture = Image1->picture();
+    shown.image = CurrentImage;
+    shown.ownMapping = m_ownSkyMapping;
+    shown.origin = m_pictureOrigin;
+    shown.request = m_pictureRequest;
+    shown.skyItem = SetCoordinate1->isEnabled();
+    for (const QLabel *label : {ui.Label2, ui.Label4, ui.Label6, ui.Label8, ui.Label10})
+        shown.info << label->text();
+    for (int i = 0; i <= CacheNotePanel; ++i)
+        shown.status << statusText(i);
+    shown.view = Image1->geometry();
+    shown.frameBox = PaintBox1->geometry();
+    shown.frameMargin = m_frameMargin;
+    shown.anchor = m_anchor;
+    shown.frameCentre = m_frameCentre;
+    shown.laidOutBoxAt = m_laidOutBoxAt;
+    shown.pictureSerial = Image1->pictureSerial();
+    shown.page = ui.SelectImgSource->currentIndex();
+    return shown;
+}
+
+void TForm2::restoreShownPicture(const ShownPicture &shown)
+{
+    if (Image1->pictureSerial() != shown.pictureSerial)
+        Image1->setPicture(shown.picture);
+    CurrentImage = shown.image;
+    m_ownSkyMapping = shown.ownMapping;
+    m_pictureOrigin = shown.origin;
+    m_pictureRequest = shown.request;
+    SetCoordinate1->setEnabled(shown.skyItem);
+    QLabel *const labels[] = {ui.Label2, ui.Label4, ui.Label6, ui.Label8, ui.Label10};
+    for (int i = 0; i < 5; ++i)
+        labels[i]->setText(shown.info.value(i));
+    for (int i = 0; i < CacheNotePanel; ++i)
+        setStatus(i, shown.status.value(i));
+    showCacheNote(shown.status.value(CacheNotePanel));
+    Image1->setGeometry(shown.view);
+    PaintBox1->setGeometry(shown.frameBox);
+    m_frameMargin = shown.frameMargin;
+    m_anchor = shown.anchor;
+    m_frameCentre = shown.frameCentre;
+    m_laidOutBoxAt = shown.laidOutBoxAt;
+    // The same picture again: what was held on it stays on it.
+    if (m_anchor && m_anchor->pictureSerial == shown.pictureSerial)
+        m_anchor->pictureSerial = Image1->pictureSerial();
+    ui.SelectImgSource->setCurrentIndex(shown.page);
+    UpdateFovOverlay();
+}
+
+QString TForm2::planPictureProblem(const FramingPlan &plan) const
+{
+    const QSize picture = Image1->pictureSize();
+    if (plan.pixelWidth != picture.width() || plan.pixelHeight != picture.height())
+        return QStringLiteral("it was planned on a picture of %1 x %2 pixels, the picture shown is %3 x %4")
+            .arg(plan.pixelWidth)
+            .arg(plan.pixelHeight)
+            .arg(picture.width())
+            .arg(picture.height());
+    // Frames may be dragged off the picture, but not further than a
+    // picture's width or height beyond its edge.
+    const QRectF reach(-picture.width(), -picture.height(), 3.0 * picture.width(), 3.0 * picture.height());
+    if (!reach.contains(plan.mosaicCentre))
+        return QStringLiteral("its frames lie far outside the picture (centre at %1, %2 pixels)")
+            .arg(plan.mosaicCentre.x(), 0, 'f', 0)
+            .arg(plan.mosaicCentre.y(), 0, 'f', 0);
+    return QString();
+}
+
 void TForm2::OpenFraming1Click()
 {
     guarded([this] {
@@ -391,11 +704,49 @@ void TForm2::OpenFraming1Click()
             return;
         // Read and checked whole before anything changes.
         const FramingPlan plan = framingplan::readPlan(*path, settings());
-        if (!(m_pictureOrigin == plan.source && m_pictureRequest == plan.request))
-            emit framingPictureWanted(plan);
-        if (!(m_pictureOrigin == plan.source && m_pictureRequest == plan.request)) {
-            dialogs().message(QStringLiteral("The picture of the framing could not be shown; the framing was not "
-                                             "opened."));
+        const QString name = QFileInfo(*path).fileName();
+        const auto refuse = [&name](const QString &reason) {
+            dialogs().message(QStringLiteral("The framing plan \"%1\" was not opened: %2.").arg(name, clause(reason)));
+        };
+        const auto planPictureShown = [this, &plan] {
+            return m_pictureOrigin == plan.source && m_pictureRequest == plan.request;
+        };
+        if (!planPictureShown()) {
+            // A catalogue picture that is not there is not asked for: the
+            // window stays as it is.
+            if (plan.source == PictureSource::Catalogue) {
+                const QString nameProblem = pictureNameProblem(plan.request);
+                const QString file = plan.request + QLatin1String(imagecatalogue::PictureExtension);
+                if (!nameProblem.isEmpty()) {
+                    refuse(nameProblem);
+                    return;
+                }
+                if (!QFileInfo(file).isFile()) {
+                    refuse(QStringLiteral("its picture %1 has not been downloaded (\"Download Image From Server\" "
+                                          "on the Images page)")
+                               .arg(file));
+                    return;
+                }
+            }
+            const ShownPicture before = shownPicture();
+            QStringList said;
+            {
+                HeldMessages held;
+                emit framingPictureWanted(plan);
+                said = held.texts;
+            }
+            QString problem;
+            if (!planPictureShown())
+                problem = said.isEmpty() ? QStringLiteral("its picture could not be shown") : said.join(QLatin1String("; "));
+            else
+                problem = planPictureProblem(plan);
+            if (!problem.isEmpty()) {
+                restoreShownPicture(before);
+                refuse(problem);
+                return;
+            }
+        } else if (const QString problem = planPictureProblem(plan); !problem.isEmpty()) {
+            refuse(problem);
             return;
         }
         applyFraming(plan);

@@ -77,6 +77,14 @@ std::vector<Panel> panels(const MosaicLayout &layout, QSizeF panelSize, QPointF 
     const double halfW = panelSize.width() / 2;
     const double halfH = panelSize.height() / 2;
     const QPointF corner[4] = {{-halfW, -halfH}, {halfW, -halfH}, {halfW, halfH}, {-halfW, halfH}};
+    // Inside a panel its neighbours' sides run at ±(1/2 - overlap) of its
+    // side from its centre: the number goes to the middle of the widest
+    // stretch between them and its own sides, the middle one up to a third
+    // of overlap, else the one towards its top-left.
+    const double overlap = layout.overlapPercent / 100;
+    const bool crowded = overlap > 1.0 / 3;
+    const QPointF numberShift(crowded && layout.across > 1 ? -halfW * (1 - overlap) : 0,
+                              crowded && layout.down > 1 ? -halfH * (1 - overlap) : 0);
     for (int row = 0; row < layout.down; ++row) {
         for (int column = 0; column < layout.across; ++column) {
             // Offsets from the mosaic's middle, symmetric about it: the
@@ -88,6 +96,7 @@ std::vector<Panel> panels(const MosaicLayout &layout, QSizeF panelSize, QPointF 
             panel.column = column;
             panel.row = row;
             panel.centre = centre + turned(offset, layout.angleDeg);
+            panel.numberAt = centre + turned(offset + numberShift, layout.angleDeg);
             for (const QPointF &c : corner)
                 panel.corners << centre + turned(offset + c, layout.angleDeg);
             result.push_back(std::move(panel));

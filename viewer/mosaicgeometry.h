@@ -55,6 +55,11 @@ struct Panel
     // The panel's corners: its own top-left, top-right, bottom-right and
     // bottom-left, turned with the mosaic.
     QPolygonF corners;
+    // Where its number is written: inside the panel, in the middle of the
+    // widest stretch between its own and its neighbours' sides. Up to a
+    // third of overlap that is the centre; beyond, the stretch towards its
+    // top-left (along the axes that have neighbours).
+    QPointF numberAt;
 };
 
 // Every panel for a panel of `panelSize` (the frame's width and height on

@@ -1,7 +1,10 @@
 #include "mosaicpainter.h"
 
 #include <QPen>
-#include <QStaticText>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <map>
 
 #include <cmath>
 
@@ -21,19 +24,29 @@ std::optional<QRect> axisAligned(const QPolygonF &corners)
                  QPoint(int(std::lround(bounds.right())), int(std::lround(bounds.bottom()))));
 }
 
-// The numbers 1 to 100 laid out once; drawing a laid-out text is much
-// cheaper than laying it out at every paint of a drag.
-const QStaticText &numberText(int number)
+// A number's outline at a pixel size, made once: drawing a made path is
+// much cheaper than laying the text out at every paint of a drag.
+const QPainterPath &numberPath(int number, int pixelSize)
 {
-    static std::vector<QStaticText> texts = [] {
-        std::vector<QStaticText> all;
-        for (int n = 0; n <= mosaicgeometry::MaxPanels * mosaicgeometry::MaxPanels; ++n) {
-            all.emplace_back(QString::number(n));
-            all.back().setPerformanceHint(QStaticText::AggressiveCaching);
-        }
-        return all;
-    }();
-    return texts[size_t(std::clamp(number, 0, int(texts.size()) - 1))];
+    static std::map<std::pair<int, int>, QPainterPath> made;
+    const auto key = std::make_pair(number, pixelSize);
+    auto found = made.find(key);
+    if (found == made.end()) {
+        QFont font;
+        font.setPixelSize(pixelSize);
+        font.setBold(true);
+        QPainterPath path;
+        path.addText(0, 0, font, QString::number(number));
+        // Centred on (0, 0).
+        path.translate(-path.boundingRect().center());
+        found = made.emplace(key, path).first;
+    }
+    return found->second;
+}
+
+double distance(QPointF a, QPointF b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 } // namespace
 
@@ -42,8 +55,34 @@ QColor frameColour()
     return QColor(255, 0, 0);
 }
 
+int numberPixelSize(const mosaicgeometry::Panel &panel)
+{
+    if (panel.corners.size() < 4)
+        return 0;
+    const double shorter = std::min(distance(panel.corners[0], panel.corners[1]),
+                                    distance(panel.corners[0], panel.corners[3]));
+    const int size = std::min(36, int(shorter / 4));
+    return size < 7 ? 0 : size;
+}
+
+QPointF numberPosition(const mosaicgeometry::Panel &panel, QSizeF textSize, const std::optional<QRectF> &seen)
+{
+    const QPointF wanted = panel.numberAt;
+    if (!seen)
+        return wanted;
+    const QRectF room = seen->adjusted(textSize.width() / 2 + 2, textSize.height() / 2 + 2,
+                                       -textSize.width() / 2 - 2, -textSize.height() / 2 - 2);
+    if (room.isEmpty() || room.contains(wanted))
+        return wanted;
+    // Into the part that is seen, if the panel reaches there.
+    const QPointF moved(std::clamp(wanted.x(), room.left(), room.right()),
+                        std::clamp(wanted.y(), room.top(), room.bottom()));
+    return panel.corners.containsPoint(moved, Qt::OddEvenFill) ? moved : wanted;
+}
+
 void drawMosaic(QPainter &painter, const std::vector<mosaicgeometry::Panel> &panels,
-                const std::optional<QPointF> &handle, const std::optional<QPointF> &upSideMiddle)
+                const std::optional<QPointF> &handle, const std::optional<QPointF> &upSideMiddle,
+                const std::optional<QRectF> &seen)
 {
     painter.save();
     QPen pen(frameColour());
@@ -78,11 +117,21 @@ void drawMosaic(QPainter &painter, const std::vector<mosaicgeometry::Panel> &pan
         painter.drawLines(turnedSides.data(), int(turnedSides.size()));
     }
     if (panels.size() > 1) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPen outline(Qt::black);
+        outline.setWidthF(3);
+        outline.setJoinStyle(Qt::RoundJoin);
         for (const mosaicgeometry::Panel &panel : panels) {
-            const QStaticText &text = numberText(panel.number);
-            const QSizeF size = text.size();
-            painter.drawStaticText(panel.centre - QPointF(size.width() / 2, size.height() / 2), text);
+            const int pixels = numberPixelSize(panel);
+            if (pixels == 0)
+                continue;
+            const QPainterPath &path = numberPath(panel.number, pixels);
+            const QPointF at = numberPosition(panel, path.boundingRect().size(), seen);
+            const QPainterPath placed = path.translated(at);
+            painter.strokePath(placed, outline);
+            painter.fillPath(placed, frameColour());
         }
+        painter.setRenderHint(QPainter::Antialiasing, false);
     }
     if (handle) {
         painter.setRenderHint(QPainter::Antialiasing, true);

@@ -1,6 +1,7 @@
 #include "skyposition.h"
 
 #include "numbertext.h"
+#include "sexagesimal.h"
 
 #include <cmath>
 
@@ -40,6 +41,12 @@ QString pointerText(const SkyPoint &point, int displayedWidth, const QLocale &lo
     return QStringLiteral("Pointer RA/Dec. ") + numbertext::pattern(point.raDeg / 15, QStringLiteral("0.000"), locale)
            + QStringLiteral(" / ") + numbertext::pattern(point.decDeg, QStringLiteral("+0.000;-0.000"), locale)
            + QLatin1Char(' ') + QString::number(displayedWidth);
+}
+
+QString exactPointerText(const SkyPoint &point, int displayedWidth)
+{
+    return QStringLiteral("Pointer RA/Dec. ") + sexagesimal::raText(point.raDeg) + QStringLiteral(" / ")
+           + sexagesimal::decText(point.decDeg) + QLatin1Char(' ') + QString::number(displayedWidth);
 }
 
 } // namespace skyposition

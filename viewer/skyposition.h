@@ -33,4 +33,10 @@ std::optional<SkyPoint> pointerSky(const CurrentImageData &image, QSize displaye
 // in hours, the last number the displayed width.
 QString pointerText(const SkyPoint &point, int displayedWidth, const QLocale &locale = QLocale());
 
+// Status panel 3 over a picture whose sky positions are exact (its own world
+// coordinates, or the projection the user asked for): "Pointer RA/Dec.
+// 05:34:31.9 / +22:00:52 738", to a tenth of a second of time and a whole
+// arc-second, as observers type them (a thousandth of an hour is 54").
+QString exactPointerText(const SkyPoint &point, int displayedWidth);
+
 } // namespace skyposition

@@ -20,8 +20,12 @@ QString longestStatusText(int panel)
         return overlaygeometry::scalePanelText(8888.888);
     case 2:
         return statustexts::pictureFovText(888.8, 888.8);
-    case 3:
-        return skyposition::pointerText(skyposition::SkyPoint{23.999 * 15, -89.999}, 9478);
+    case 3: {
+        // The sexagesimal form of exact positions is the longer.
+        const QString decimal = skyposition::pointerText(skyposition::SkyPoint{23.999 * 15, -89.999}, 9478);
+        const QString exact = skyposition::exactPointerText(skyposition::SkyPoint{359.99, -89.99}, 9478);
+        return exact.size() > decimal.size() ? exact : decimal;
+    }
     default:
         return QString();
     }

@@ -3,6 +3,7 @@
 // success (a JPEG picture, or a FITS picture with its own sky coordinates),
 // and what stays after a failure.
 
+#include "skyprojection.h"
 #include "../picture/fitsfixture.h"
 #include "numberbox.h"
 #include "sourcerequestsfixture.h"
@@ -351,9 +352,12 @@ void TestSurveysPage::surveyAsFitsBringsItsSkyMapping()
     QVERIFY(w.SetCoordinate1->isEnabled());
     QCOMPARE(w.ui.Label4->text(), QStringLiteral("RA 5.575 Dec 22.017"));
     w.Image1MouseMove(QPoint(0, 0));
-    const auto corner = wcs.pixelToSky(QPointF(0, 0));
+    // The reply's own positions are exact: the middle of the screen pixel,
+    // in hours, minutes and seconds.
+    const auto corner = wcs.pixelToSky(
+        displayedToPicture(QPointF(0.5, 0.5), w.Image1->pictureSize(), w.Image1->size()));
     QVERIFY(corner);
-    QCOMPARE(w.statusText(3), skyposition::pointerText({corner->raDeg, corner->decDeg}, w.Image1->width()));
+    QCOMPARE(w.statusText(3), skyposition::exactPointerText({corner->raDeg, corner->decDeg}, w.Image1->width()));
 
     // A reply that is no FITS picture: the message, and the picture stays.
     f.tls.setBody(path.toLatin1(), surveyJpeg());

@@ -32,6 +32,8 @@ private slots:
     void mosaicPlanSavedAndReopened();
     void badPlanChangesNothing_data();
     void badPlanChangesNothing();
+    void planWhosePictureFailsChangesNothing_data();
+    void planWhosePictureFailsChangesNothing();
     void panelListCopiedAndSaved();
     void framedPictureSaved();
     void trueSkyPositionsRemembered();
@@ -376,6 +378,106 @@ void TestFramingWindow::badPlanChangesNothing()
     installSettings(previous);
 }
 
+namespace {
+// Everything of the window a plan's picture could change.
+struct ShownState
+{
+    FramingState framing;
+    QImage picture;
+    QRect view;
+    QString object;
+    QString info;
+    int page = 0;
+    int listRow = -1;
+    QString status3;
+
+    bool operator==(const ShownState &) const = default;
+};
+
+ShownState shownStateOf(ImageWindowFixture &f, const TForm2 &w)
+{
+    return {stateOf(w),
+            w.Image1->picture(),
+            w.Image1->geometry(),
+            w.ui.Label4->text(),
+            w.statusText(0) + w.statusText(1) + w.statusText(2),
+            w.ui.SelectImgSource->currentIndex(),
+            f.images().form().ListBox1->currentRow(),
+            w.statusText(3)};
+}
+} // namespace
+
+void TestFramingWindow::planWhosePictureFailsChangesNothing_data()
+{
+    QTest::addColumn<bool>("catalogue");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("catalogue picture not downloaded") << true << "" << "" << "m31.jpg has not been downloaded";
+    QTest::newRow("survey picture not found") << false << "Position=83.625" << "Position=1.5" << "Not Found";
+    QTest::newRow("picture of another width")
+        << false << "Width=1800" << "Width=1700" << "1700 x 1800 pixels, the picture shown is 1800 x 1800";
+    QTest::newRow("centre far outside the picture") << false << "CentreX=" << "CentreX=9" << "far outside";
+}
+
+void TestFramingWindow::planWhosePictureFailsChangesNothing()
+{
+    QFETCH(bool, catalogue);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, reason);
+
+    LoopbackServer server;
+    QVERIFY(server.start());
+    const QString path = QStringLiteral("/survey?Position=83.625,22.017");
+    server.setBody(path, jpegOf(1800, 1800));
+    server.setReply(QStringLiteral("/survey?Position=1.5,22.017"), {404, "Not Found", {}, "gone"});
+    const Settings previous = settings();
+    Settings local;
+    local.skyView = server.host();
+    installSettings(local);
+
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (catalogue)
+        f.choose(0);
+    else
+        w.showSourcePicture(surveyPicture(server.url(path)));
+    frameOn(f, w);
+    w.framingWindow()->setLayout({30, 3, 2, 20});
+    QString text = QString::fromUtf8(framingplan::planText(w.currentPlan()));
+    QVERIFY2(text.contains(from), qPrintable(text));
+    text.replace(from, to);
+    f.write(QStringLiteral("plan.kfp"), text.toUtf8());
+    if (catalogue)
+        QVERIFY(QFile::remove(f.path(QStringLiteral("m31.jpg"))));
+
+    // Another picture and framing shown, on the Surveys page.
+    w.showSourcePicture(surveyPicture(QStringLiteral("https://skyview.gsfc.nasa.gov/other")));
+    w.ui.SelectImgSource->setCurrentIndex(4);
+    w.framingWindow()->setLayout({10, 2, 2, 0});
+    w.Image1MouseMove(QPoint(100, 100));
+    const ShownState before = shownStateOf(f, w);
+    const int requestsBefore = server.requestLines().size();
+    f.scripted.fileAnswers << f.path(QStringLiteral("plan.kfp"));
+    w.OpenFraming1->trigger();
+
+    // Said once, with the file and the reason.
+    QCOMPARE(f.scripted.texts(QStringLiteral("error")), QStringList());
+    const QStringList said = f.scripted.texts(QStringLiteral("message"));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].startsWith(QStringLiteral("The framing plan \"plan.kfp\" was not opened: ")), qPrintable(said[0]));
+    QVERIFY2(said[0].contains(reason), qPrintable(said[0]));
+    QVERIFY(shownStateOf(f, w) == before);
+    if (catalogue)
+        QCOMPARE(server.requestLines().size(), requestsBefore);
+    installSettings(previous);
+}
+
 void TestFramingWindow::panelListCopiedAndSaved()
 {
     ImageWindowFixture f;
@@ -470,12 +572,13 @@ void TestFramingWindow::trueSkyPositionsRemembered()
     QCOMPARE(file.readAll(), QByteArray("; mine\n[Hosts]\nSkyView=example.org\n[Viewer]\nTrueSkyPositions=1\n"));
     QCOMPARE(settings().trueSkyPositions, QStringLiteral("1"));
 
-    // On: the picture's projection, at the pixel under the pointer.
+    // On: the picture's projection, at the middle of the screen pixel under
+    // the pointer, in hours, minutes and seconds.
     w.Image1MouseMove(QPoint(0, 0));
-    const auto exact = w.skyMapping()->pixelToSky(QPointF(0, 0));
+    const auto exact = w.skyMapping()->pixelToSky(QPointF(0.5, 0.5) * 1800 / 738);
     QCOMPARE(w.PointerSky, *exact);
     QVERIFY(w.PointerSky.raDeg != flat.raDeg);
-    QCOMPARE(w.statusText(3), skyposition::pointerText(*exact, 738));
+    QCOMPARE(w.statusText(3), skyposition::exactPointerText(*exact, 738));
 
     // A window made afterwards starts with it on.
     f.pages.reset();

@@ -130,10 +130,13 @@ void TestLocalPictures::fitsPictureReadsTheSkyByItsHeader()
     for (const QPoint pointer : {QPoint(0, 0), QPoint(shown.width() / 2, shown.height() / 2),
                                  QPoint(shown.width() - 1, shown.height() - 1), QPoint(17, 333)}) {
         w.Image1MouseMove(pointer);
-        const auto expected = wcs.pixelToSky(displayedToPicture(pointer, QSize(Width, Height), shown));
+        // The middle of the screen pixel pointed at, in hours, minutes and
+        // seconds: the file's positions are exact.
+        const auto expected = wcs.pixelToSky(
+            displayedToPicture(QPointF(pointer) + QPointF(0.5, 0.5), QSize(Width, Height), shown));
         QVERIFY(expected);
         const skyposition::SkyPoint sky{expected->raDeg, expected->decDeg};
-        QCOMPARE(w.statusText(3), skyposition::pointerText(sky, shown.width()));
+        QCOMPARE(w.statusText(3), skyposition::exactPointerText(sky, shown.width()));
         QCOMPARE(w.PointerSky, sky);
     }
     // At a corner of a turned picture the flat mapping would be well off.

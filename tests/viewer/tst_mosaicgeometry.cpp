@@ -1,6 +1,7 @@
 // The camera frame at any angle and mosaics of it: properties every layout
 // must have, the picture area's frame at the defaults, the rotation handle.
 
+#include "framingwindowplace.h"
 #include "mosaicgeometry.h"
 #include "mosaicpainter.h"
 #include "overlaygeometry.h"
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace mosaicgeometry;
@@ -73,6 +75,12 @@ private slots:
     void turnedMosaicIsDrawnWithNumbersAndHandle();
     void draggingTheHandle_data();
     void draggingTheHandle();
+    void panelNumbersOffTheNeighboursLines_data();
+    void panelNumbersOffTheNeighboursLines();
+    void panelNumbersReadOnBrightSky();
+    void panelNumbersInThePartSeen();
+    void framingWindowBesideTheImageWindow_data();
+    void framingWindowBesideTheImageWindow();
 };
 
 void TestMosaicGeometry::onePanelAtAngleZeroIsTheSingleFrame_data()
@@ -395,6 +403,137 @@ void TestMosaicGeometry::draggingTheHandle()
     QFETCH(QPointF, pointer);
     QFETCH(double, angle);
     QCOMPARE(draggedAngleDeg(atPress, QPointF(0, 0), press, pointer), angle);
+}
+
+namespace {
+double distanceToSegment(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF ab = b - a;
+    const double t = std::clamp(dot(p - a, ab) / dot(ab, ab), 0.0, 1.0);
+    return length(p - (a + ab * t));
+}
+} // namespace
+
+void TestMosaicGeometry::panelNumbersOffTheNeighboursLines_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("down");
+    QTest::addColumn<double>("overlap");
+    for (double overlap : {0.0, 10.0, 25.0, 30.0, 40.0, 50.0})
+        for (double angle : {0.0, 30.0, 137.5})
+            for (const QSize &grid : {QSize(3, 3), QSize(4, 1), QSize(1, 3)})
+                QTest::addRow("%g%%, %g deg, %dx%d", overlap, angle, grid.width(), grid.height())
+                    << angle << grid.width() << grid.height() << overlap;
+}
+
+void TestMosaicGeometry::panelNumbersOffTheNeighboursLines()
+{
+    QFETCH(double, angle);
+    QFETCH(int, across);
+    QFETCH(int, down);
+    QFETCH(double, overlap);
+    const QSizeF panel(200, 130);
+    const std::vector<Panel> all = panels({angle, across, down, overlap}, panel, QPointF(1000, 1000));
+    // Each number lies inside its own panel and at least an eighth of the
+    // panel's shorter side (16 pixels here) from every panel's side.
+    for (const Panel &p : all) {
+        QVERIFY(p.corners.containsPoint(p.numberAt, Qt::OddEvenFill));
+        for (const Panel &other : all)
+            for (int i = 0; i < 4; ++i) {
+                const double d = distanceToSegment(p.numberAt, other.corners[i], other.corners[(i + 1) % 4]);
+                QVERIFY2(d >= 16, qPrintable(QStringLiteral("number %1 is %2 px from a side of panel %3")
+                                                 .arg(p.number)
+                                                 .arg(d)
+                                                 .arg(other.number)));
+            }
+        for (const Panel &other : all)
+            if (other.number != p.number)
+                QVERIFY(length(other.numberAt - p.numberAt) >= 50);
+    }
+}
+
+void TestMosaicGeometry::panelNumbersReadOnBrightSky()
+{
+    // The pink core of M42 behind a 2x2 mosaic: each number has the frame's
+    // red inside a black outline, whatever lies behind it; its type grows
+    // with the panel.
+    const QColor pink(255, 170, 200);
+    for (const QSizeF panel : {QSizeF(60, 44), QSizeF(200, 130)}) {
+        const std::vector<Panel> all = panels({0, 2, 2, 10}, panel, QPointF(250, 200));
+        QImage image(500, 400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(pink);
+        {
+            QPainter painter(&image);
+            mosaicpainter::drawMosaic(painter, all);
+        }
+        const int pixels = mosaicpainter::numberPixelSize(all.front());
+        QCOMPARE(pixels, int(std::min(panel.width(), panel.height()) / 4));
+        for (const Panel &p : all) {
+            int dark = 0;
+            int red = 0;
+            for (int dx = -pixels; dx <= pixels; ++dx)
+                for (int dy = -pixels; dy <= pixels; ++dy) {
+                    const QColor c = image.pixelColor(int(p.numberAt.x()) + dx, int(p.numberAt.y()) + dy);
+                    if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                        ++dark;
+                    if (c.red() > 200 && c.green() < 40 && c.blue() < 40)
+                        ++red;
+                }
+            QVERIFY2(dark >= pixels && red >= pixels,
+                     qPrintable(QStringLiteral("panel %1: %2 dark, %3 red").arg(p.number).arg(dark).arg(red)));
+        }
+    }
+    // Too small to read: no number.
+    QCOMPARE(mosaicpainter::numberPixelSize(panels({0, 2, 2, 0}, QSizeF(24, 20), QPointF(50, 50)).front()), 0);
+    QCOMPARE(mosaicpainter::numberPixelSize(panels({0, 2, 2, 0}, QSizeF(900, 600), QPointF(50, 50)).front()), 36);
+}
+
+void TestMosaicGeometry::panelNumbersInThePartSeen()
+{
+    // Zoomed in, the picture area shows only the top-left part of panel 1.
+    const std::vector<Panel> all = panels({0, 2, 1, 0}, QSizeF(600, 400), QPointF(700, 400));
+    const Panel &first = all.front();
+    const QRectF seen(0, 0, 500, 300);
+    QVERIFY(!seen.contains(first.numberAt));
+    const QSizeF text(30, 24);
+    const QPointF at = mosaicpainter::numberPosition(first, text, seen);
+    QVERIFY(seen.adjusted(15, 12, -15, -12).contains(at));
+    QVERIFY(first.corners.containsPoint(at, Qt::OddEvenFill));
+    // Where the number is seen anyway, it stays.
+    QCOMPARE(mosaicpainter::numberPosition(first, text, QRectF(0, 0, 1400, 800)), first.numberAt);
+    // A panel not seen at all keeps its place (nothing is drawn there).
+    QCOMPARE(mosaicpainter::numberPosition(all.back(), text, seen), all.back().numberAt);
+}
+
+void TestMosaicGeometry::framingWindowBesideTheImageWindow_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("place");
+    const QSize framing(340, 420);
+    Q_UNUSED(framing);
+    QTest::newRow("room on the right") << QRect(100, 62, 999, 789) << QRect(0, 0, 1920, 1080) << QPoint(1099, 62);
+    QTest::newRow("default place on 1600 wide: left") << QRect(388, 62, 999, 789) << QRect(0, 0, 1600, 1000)
+                                                       << QPoint(48, 62);
+    QTest::newRow("no room either side: the left edge, over the controls")
+        << QRect(200, 62, 1300, 789) << QRect(0, 0, 1600, 1000) << QPoint(0, 62);
+    QTest::newRow("kept on the screen") << QRect(100, 800, 999, 300) << QRect(0, 0, 1920, 1000)
+                                        << QPoint(1099, 580);
+}
+
+void TestMosaicGeometry::framingWindowBesideTheImageWindow()
+{
+    QFETCH(QRect, window);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, place);
+    const QSize framing(340, 420);
+    const QPoint at = framingwindowplace::besideWindow(window, framing, screen);
+    QCOMPARE(at, place);
+    QVERIFY(screen.contains(QRect(at, framing)));
+    // Beside, never over the picture (the window's right part).
+    const QRect picture(window.left() + 257, window.top(), window.width() - 257, window.height());
+    QVERIFY(!QRect(at, framing).intersects(picture));
 }
 
 QTEST_MAIN(TestMosaicGeometry)
