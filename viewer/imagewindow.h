@@ -7,6 +7,7 @@
 #include "imagewindowlink.h"
 #include "objectcatalogue.h"
 #include "picturesink.h"
+#include "picturesolving.h"
 #include "skyposition.h"
 #include "startupfiles.h"
 
@@ -135,11 +136,24 @@ public:
     std::optional<skyposition::SkyPoint> pointerSkyAt(QPoint pointer) const;
     // "Open Picture...", "Picture Scale..." and the stretch items.
     LocalPictureOpener *localPictures() const { return m_localPictures; }
+    // "Solve Picture...", "Use Picture's Angle", "Save Sky Coordinates...".
+    PictureSolving *pictureSolving() const { return m_solving; }
     // The service and request of the picture shown (nullopt: none recorded).
     std::optional<PictureSource> pictureOrigin() const { return m_pictureOrigin; }
     QString pictureRequest() const { return m_pictureRequest; }
     // For a picture shown without showSourcePicture (the catalogue's).
     void setPictureOrigin(std::optional<PictureSource> origin, const QString &request);
+    // When the picture's own mapping gives the pointer read-out.
+    enum class SkyReadOut {
+        Always,        // a picture that carries its sky (a solved picture)
+        WhenTrueSky,   // a catalogue picture: only with "True Sky Positions"
+    };
+    // Gives the picture shown its own exact mapping to the sky and the scale
+    // that mapping has at its centre (a catalogue picture's world
+    // coordinates, a solved picture's): the frames turn with its north, the
+    // panel list and plans take their positions from it. Replaced, like any
+    // own mapping, by the next picture.
+    void takeSkyMapping(std::shared_ptr<const SkyMapping> mapping, double scaleArcsecPerPixel, SkyReadOut readOut);
 
     // The text of status panel `index` (0 to 6).
     QString statusText(int index) const;
@@ -221,10 +235,13 @@ private:
     accessibility::SettledAnnouncer *m_pointerAnnouncer = nullptr;
     QVector<imgdata> m_startupCatalogue;
     std::shared_ptr<const SkyMapping> m_ownSkyMapping; // the picture's own, if any
+    SkyReadOut m_ownSkyReadOut = SkyReadOut::Always;
     std::optional<PictureSource> m_pictureOrigin;
     QString m_pictureRequest;
     QPoint m_menuPoint; // where the picture's popup menu was opened, in ScrollBox1
     LocalPictureOpener *m_localPictures = nullptr;
+    PictureSolving *m_solving = nullptr;
+    PictureSolving::WindowHooks solvingHooks();
 
     FramingWindow *m_framing = nullptr;
     // PaintBox1 reaches this far beyond the frame's rectangle on every side
