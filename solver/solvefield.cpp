@@ -122,7 +122,7 @@ QStringList arguments(const QString &fitsPath, const QString &folder, const QStr
 
 QByteArray configText(const QString &indexFolder)
 {
-    return "inparallel\nautoindex\nadd_path " + QFile::encodeName(indexFolder) + '\n';
+    return "autoindex\nadd_path " + QFile::encodeName(indexFolder) + '\n';
 }
 
 QString stageOfLine(const QByteArray &line)
@@ -187,6 +187,21 @@ QByteArray fullSizeCards(const QByteArray &cards, int factor)
             else if (keyword == "IMAGEW" || keyword == "IMAGEH")
                 c = card(keyword, QByteArray::number(qint64(v) * factor));
         }
+        out += c;
+    }
+    return out;
+}
+
+QByteArray linearCards(const QByteArray &cards)
+{
+    QByteArray out;
+    for (qsizetype at = 0; at + CardSize <= cards.size(); at += CardSize) {
+        QByteArray c = cards.mid(at, CardSize);
+        const QByteArray keyword = c.left(8).trimmed();
+        if (keyword.startsWith("A_") || keyword.startsWith("B_") || keyword.startsWith("AP_") || keyword.startsWith("BP_"))
+            continue;
+        if (c.mid(8, 2) == "= " && (keyword == "CTYPE1" || keyword == "CTYPE2"))
+            c.replace("-SIP'", "'    ");
         out += c;
     }
     return out;

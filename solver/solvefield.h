@@ -74,6 +74,9 @@ QByteArray readWcsCards(const QString &path, QString *problem);
 // size (such a picture is solved without distortion terms).
 QByteArray fullSizeCards(const QByteArray &cards, int factor);
 
+// The cards without distortion terms (SIP): the solution's linear part.
+QByteArray linearCards(const QByteArray &cards);
+
 // Cards as a FITS header file holds them: END, then blanks to a whole
 // number of 2880-byte blocks, as other tools read a .wcs file.
 QByteArray headerFile(const QByteArray &cards);

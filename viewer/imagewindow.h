@@ -104,6 +104,9 @@ public:
     void TrueSky1Click();
     void SaveFraming1Click();
     void OpenFraming1Click();
+    // Opens the framing plan in `path` as "Open Framing..." does once the
+    // file is chosen (also `korvane PLAN.kfp`).
+    void openFramingFile(const QString &path);
     void SaveFramedPicture1Click();
 
     // Framing: the camera angle and mosaic set in the "Framing" window,

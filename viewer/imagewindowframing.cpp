@@ -387,10 +387,16 @@ void TForm2::OpenFraming1Click()
 {
     guarded([this] {
         const std::optional<QString> path = dialogs().openFile(planDialog(QStringLiteral("Open Framing")));
-        if (!path)
-            return;
+        if (path)
+            openFramingFile(*path);
+    });
+}
+
+void TForm2::openFramingFile(const QString &path)
+{
+    guarded([this, &path] {
         // Read and checked whole before anything changes.
-        const FramingPlan plan = framingplan::readPlan(*path, settings());
+        const FramingPlan plan = framingplan::readPlan(path, settings());
         if (!(m_pictureOrigin == plan.source && m_pictureRequest == plan.request))
             emit framingPictureWanted(plan);
         if (!(m_pictureOrigin == plan.source && m_pictureRequest == plan.request)) {

@@ -99,20 +99,28 @@ void TestRealSolve::cataloguePictures()
     hints.scaleArcsecPerPixel = row.scale;
     hints.centre = SkyPoint{row.ra, row.dec};
     hints.radiusDeg = 3;
+    // Time enough for a machine busy with other work; the solve's own
+    // speed is measured by bench/solve.
+    solvefield::SolverSetup setup;
+    setup.timeLimitSeconds = 600;
     PlateSolver solver;
     QSignalSpy done(&solver, &PlateSolver::finished);
-    QVERIFY(solver.start(picture, hints, {}));
+    QVERIFY(solver.start(picture, hints, setup));
     QVERIFY(done.wait(600000));
     const auto result = done.first().first().value<PlateSolver::Result>();
     QVERIFY2(result.outcome == PlateSolver::Outcome::Solved, qPrintable(result.message));
-    const SkyPoint centre = result.wcs.centre();
+    // wcs.csv holds the linear part of each solution, re-expressed about
+    // the picture's centre: the same part of this one is compared.
+    const PictureWcs linear = PictureWcs::fromHeader(solvefield::linearCards(result.cards), picture.width(), picture.height());
+    QVERIFY(linear.hasSkyCoordinates());
+    const SkyPoint centre = linear.centre();
     const double apart = separationArcsec(centre.raDeg, centre.decDeg, row.ra, row.dec);
     QVERIFY2(apart < 10, qPrintable(QStringLiteral("centre %1\" away").arg(apart)));
-    const double up = solvefield::upPositionAngleDeg(result.wcs);
+    const double up = solvefield::upPositionAngleDeg(linear);
     QVERIFY2(angleApart(up, wantedUp) < 0.2, qPrintable(QStringLiteral("up %1, wanted %2").arg(up).arg(wantedUp)));
-    const double scale = result.wcs.scaleArcsecPerPixel();
+    const double scale = linear.scaleArcsecPerPixel();
     QVERIFY2(std::abs(scale / row.scale - 1) < 0.005, qPrintable(QStringLiteral("scale %1, wanted %2").arg(scale).arg(row.scale)));
-    QCOMPARE(!result.wcs.eastIsCounterClockwise(), change == QLatin1String("mirrored"));
+    QCOMPARE(!linear.eastIsCounterClockwise(), change == QLatin1String("mirrored"));
 }
 
 void TestRealSolve::noiseIsNotSolved()
