@@ -1,4 +1,7 @@
+#include "commandline.h"
 #include "dialogs.h"
+#include "localpictureopener.h"
+#include "programversion.h"
 #include "korvaneapplication.h"
 #include "programfolder.h"
 #include "programsetup.h"
@@ -24,6 +27,10 @@ int main(int argc, char *argv[])
     startupheap::reserve(); // before anything allocates
     // 1. The application object; the main window owns the taskbar button.
     KorvaneApplication app(argc, argv);
+    // `korvane [FILE]`: --help and --version answer and end here, before
+    // any window.
+    const commandline::StartFile startFile =
+        commandline::startFile(QCoreApplication::arguments(), versionText(programVersion()));
     // Installed, the user's own data folder (seeded from share/korvane)
     // becomes the working directory; from a build folder nothing changes.
     const ProgramFolder folder = ProgramFolder::prepare(QCoreApplication::applicationDirPath());
@@ -75,5 +82,17 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&form1, &TForm1::closed, &app, &QCoreApplication::quit);
     form1.show();
+    // The file named on the command line, once the windows stand: a picture
+    // in the image window, a plan with its picture; anything else is said
+    // and nothing changes.
+    if (startFile.kind == commandline::StartFile::Kind::Refused) {
+        dialogs().message(startFile.problem);
+    } else if (startFile.kind == commandline::StartFile::Kind::Picture) {
+        form2.showImageWindow();
+        form2.localPictures()->openPicture(startFile.path);
+    } else if (startFile.kind == commandline::StartFile::Kind::Plan) {
+        form2.showImageWindow();
+        form2.openFramingFile(startFile.path);
+    }
     return app.exec();
 }

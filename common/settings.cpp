@@ -52,6 +52,12 @@ const std::vector<SettingKey> &settingKeys()
          "1: the sky position under the pointer is the picture's own projection, exact everywhere; 0: the flat "
          "mapping about the picture centre",
          &Settings::trueSkyPositions},
+        {"Solver", "Program", "", "solve-field of astrometry.net for \"Solve Picture...\"; empty: the one on the PATH",
+         &Settings::solverProgram},
+        {"Solver", "IndexFolder", "", "the solver's index files; empty: /usr/share/astrometry",
+         &Settings::solverIndexFolder},
+        {"Solver", "TimeLimitSeconds", "120", "how long a plate solve may take before it gives up",
+         &Settings::solverTimeLimitSeconds},
     };
     return keys;
 }

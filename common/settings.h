@@ -35,6 +35,10 @@ struct Settings
     QString cacheSizeLimitMB; // megabytes the picture cache may fill; 0 keeps nothing
     // [Viewer]
     QString trueSkyPositions; // "1": the pointer read-out maps through the picture's projection
+    // [Solver]
+    QString solverProgram;     // solve-field's path; empty: looked up on the PATH
+    QString solverIndexFolder; // the index files; empty: /usr/share/astrometry
+    QString solverTimeLimitSeconds;
 
     Settings(); // every value at its default
 

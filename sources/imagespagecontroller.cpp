@@ -1,5 +1,8 @@
 #include "imagespagecontroller.h"
 
+#include "cataloguesky.h"
+#include "wcsskymapping.h"
+
 #include "dialogs.h"
 #include "download.h"
 #include "guarded.h"
@@ -118,6 +121,7 @@ void ImagesPageController::ListBox1Click()
             m_window.SetCoordinate1->setEnabled(false);
             m_window.ShowImageInfo();
             m_window.UpdateFovOverlay();
+            showCatalogueSky(record.nomefile);
             return;
         }
         // A name that is not a plain file name is never used for a file or
@@ -131,6 +135,21 @@ void ImagesPageController::ListBox1Click()
             dialogs().message(QStringLiteral("The picture of ") + record.ogg + QStringLiteral(" cannot be shown or downloaded: ")
                               + nameProblem + QLatin1Char('.'));
     });
+}
+
+void ImagesPageController::showCatalogueSky(const QString &nomefile)
+{
+    // A picture images.wcs places on the sky is drawn with its north where
+    // it really lies; any other stays north up, without sky coordinates.
+    const QHash<QString, cataloguewcs::PictureSky> entries = cataloguewcs::read(workingFolder());
+    const auto entry = entries.constFind(nomefile);
+    if (entry == entries.cend())
+        return;
+    PictureWcs wcs = catalogueWcs(*entry, m_window.Image1->pictureSize());
+    if (!wcs.hasSkyCoordinates())
+        return;
+    const double scale = wcs.scaleArcsecPerPixel();
+    m_window.takeSkyMapping(std::make_shared<WcsSkyMapping>(std::move(wcs)), scale, TForm2::SkyReadOut::WhenTrueSky);
 }
 
 void ImagesPageController::Button3Click()

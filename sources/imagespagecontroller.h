@@ -40,6 +40,8 @@ public:
 
 private:
     int selectedCatalogueIndex() const;
+    // The picture just shown gets its sky coordinates from images.wcs.
+    void showCatalogueSky(const QString &nomefile);
 
     TForm2 &m_window;
     Ui::ImagesPage m_page;

@@ -1,5 +1,8 @@
 #include "imagewindow.h"
 
+#include "picturesolving.h"
+#include "solvefield.h"
+
 #include "accessibility.h"
 #include "cachereview.h"
 #include "dialogs.h"
@@ -180,6 +183,37 @@ void TForm2::buildPopupMenu()
     hooks.showNote = [this](const QString &note) { showCacheNote(note); };
     hooks.replacePixels = [this](const QImage &picture) { Image1->setPicture(picture); };
     m_localPictures = new LocalPictureOpener(this, PopupMenu1, *this, std::move(hooks), this);
+    m_solving = new PictureSolving(this, PopupMenu1, solvingHooks(), this);
+}
+
+PictureSolving::WindowHooks TForm2::solvingHooks()
+{
+    PictureSolving::WindowHooks hooks;
+    hooks.picture = [this] { return Image1->picture(); };
+    hooks.hints = [this] {
+        solvefield::SolveHints hints;
+        // The picture's own scale, else the one the camera and telescope give.
+        hints.scaleArcsecPerPixel = CurrentImage.ScaleArcsecPerPixel > 0 ? CurrentImage.ScaleArcsecPerPixel : 0;
+        if (CurrentImage.HasSkyCoordinates) {
+            hints.centre = SkyPoint{CurrentImage.CentreRaDeg, CurrentImage.CentreDecDeg};
+            const QSize size = Image1->pictureSize();
+            // Twice the picture's half-diagonal, at least a degree.
+            hints.radiusDeg = std::max(1.0, std::hypot(size.width(), size.height()) * hints.scaleArcsecPerPixel / 3600);
+        }
+        return hints;
+    };
+    hooks.mapping = [this] { return m_ownSkyMapping ? skyMapping() : nullptr; };
+    hooks.takeSky = [this](std::shared_ptr<const SkyMapping> mapping, double scale) {
+        takeSkyMapping(std::move(mapping), scale, SkyReadOut::Always);
+    };
+    hooks.setCameraAngle = [this](double angle) {
+        mosaicgeometry::MosaicLayout layout = framingLayout();
+        layout.angleDeg = angle;
+        m_framing->setLayout(layout);
+    };
+    hooks.showStatus = [this](const QString &text) { showCacheNote(text); };
+    hooks.pictureFile = [] { return QString(); };
+    return hooks;
 }
 
 void TForm2::applyLook()
@@ -222,7 +256,11 @@ void TForm2::wireEvents()
     connect(PictureCache1, &QAction::triggered, this, [this] { PictureCache1Click(); });
 
     connect(ui.FramingButton, &QPushButton::clicked, this, [this] { FramingButtonClick(); });
-    connect(TrueSky1, &QAction::triggered, this, [this] { TrueSky1Click(); });
+    connect(TrueSky1, &QAction::triggered, this, [this] {
+        TrueSky1Click();
+        if (m_ownSkyMapping && m_ownSkyReadOut == SkyReadOut::WhenTrueSky)
+            SetCoordinate1->setEnabled(TrueSky1->isChecked());
+    });
     connect(PanelList1, &QAction::triggered, this, [this] { FramingButtonClick(); });
     connect(SaveFraming1, &QAction::triggered, this, [this] { SaveFraming1Click(); });
     connect(OpenFraming1, &QAction::triggered, this, [this] { OpenFraming1Click(); });
@@ -355,6 +393,7 @@ void TForm2::showSourcePicture(const SourcePicture &source)
     Image1->setPicture(source.picture);
     CurrentImage.ScaleArcsecPerPixel = source.scaleArcsecPerPixel;
     m_ownSkyMapping = source.skyMapping;
+    m_ownSkyReadOut = SkyReadOut::Always;
     m_pictureOrigin = source.origin;
     m_pictureRequest = source.request;
     if (source.sky == SourcePicture::Sky::Centre) {
@@ -394,6 +433,25 @@ void TForm2::setPictureOrigin(std::optional<PictureSource> origin, const QString
     m_ownSkyMapping.reset();
     m_pictureOrigin = origin;
     m_pictureRequest = request;
+}
+
+void TForm2::takeSkyMapping(std::shared_ptr<const SkyMapping> mapping, double scaleArcsecPerPixel, SkyReadOut readOut)
+{
+    const QSize picture = Image1->pictureSize();
+    const auto centre = mapping ? mapping->pixelToSky(QPointF(picture.width() / 2.0, picture.height() / 2.0))
+                                : std::nullopt;
+    if (!centre || !(scaleArcsecPerPixel > 0))
+        return;
+    m_ownSkyMapping = std::move(mapping);
+    m_ownSkyReadOut = readOut;
+    CurrentImage.ScaleArcsecPerPixel = scaleArcsecPerPixel;
+    CurrentImage.CentreRaDeg = centre->raDeg;
+    CurrentImage.CentreDecDeg = centre->decDeg;
+    CurrentImage.HasSkyCoordinates = true;
+    // Without the read-out there is no pointed position to copy.
+    SetCoordinate1->setEnabled(readOut == SkyReadOut::Always || (TrueSky1 && TrueSky1->isChecked()));
+    ShowImageInfo();
+    UpdateFovOverlay();
 }
 
 void TForm2::describeComingPicture(double scaleArcsecPerPixel, const InfoLines &info)
@@ -559,6 +617,11 @@ std::shared_ptr<const SkyMapping> TForm2::pointerMapping() const
 
 std::optional<skyposition::SkyPoint> TForm2::pointerSkyAt(QPoint pointer) const
 {
+    const bool trueSky = TrueSky1 && TrueSky1->isChecked();
+    // A catalogue picture reads out its sky only when asked, as it never
+    // did before it had a mapping.
+    if (m_ownSkyMapping && m_ownSkyReadOut == SkyReadOut::WhenTrueSky && !trueSky)
+        return std::nullopt;
     const std::shared_ptr<const SkyMapping> mapping = pointerMapping();
     if (mapping && !Image1->size().isEmpty()) {
         // The sky under the middle of the screen pixel pointed at, not its

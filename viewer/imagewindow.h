@@ -8,6 +8,7 @@
 #include "imagewindowlink.h"
 #include "objectcatalogue.h"
 #include "picturesink.h"
+#include "picturesolving.h"
 #include "skyposition.h"
 #include "startupfiles.h"
 
@@ -104,6 +105,9 @@ public:
     void TrueSky1Click();
     void SaveFraming1Click();
     void OpenFraming1Click();
+    // Opens the framing plan in `path` as "Open Framing..." does once the
+    // file is chosen (also `korvane PLAN.kfp`).
+    void openFramingFile(const QString &path);
     void SaveFramedPicture1Click();
 
     // Framing: the camera angle and mosaic set in the "Framing" window,
@@ -146,11 +150,24 @@ public:
     void redoPointerReadout();
     // "Open Picture...", "Picture Scale..." and the stretch items.
     LocalPictureOpener *localPictures() const { return m_localPictures; }
+    // "Solve Picture...", "Use Picture's Angle", "Save Sky Coordinates...".
+    PictureSolving *pictureSolving() const { return m_solving; }
     // The service and request of the picture shown (nullopt: none recorded).
     std::optional<PictureSource> pictureOrigin() const { return m_pictureOrigin; }
     QString pictureRequest() const { return m_pictureRequest; }
     // For a picture shown without showSourcePicture (the catalogue's).
     void setPictureOrigin(std::optional<PictureSource> origin, const QString &request);
+    // When the picture's own mapping gives the pointer read-out.
+    enum class SkyReadOut {
+        Always,        // a picture that carries its sky (a solved picture)
+        WhenTrueSky,   // a catalogue picture: only with "True Sky Positions"
+    };
+    // Gives the picture shown its own exact mapping to the sky and the scale
+    // that mapping has at its centre (a catalogue picture's world
+    // coordinates, a solved picture's): the frames turn with its north, the
+    // panel list and plans take their positions from it. Replaced, like any
+    // own mapping, by the next picture.
+    void takeSkyMapping(std::shared_ptr<const SkyMapping> mapping, double scaleArcsecPerPixel, SkyReadOut readOut);
 
     // The text of status panel `index` (0 to 6).
     QString statusText(int index) const;
@@ -275,10 +292,13 @@ private:
     accessibility::SettledAnnouncer *m_pointerAnnouncer = nullptr;
     QVector<imgdata> m_startupCatalogue;
     std::shared_ptr<const SkyMapping> m_ownSkyMapping; // the picture's own, if any
+    SkyReadOut m_ownSkyReadOut = SkyReadOut::Always;
     std::optional<PictureSource> m_pictureOrigin;
     QString m_pictureRequest;
     QPoint m_menuPoint; // where the picture's popup menu was opened, in ScrollBox1
     LocalPictureOpener *m_localPictures = nullptr;
+    PictureSolving *m_solving = nullptr;
+    PictureSolving::WindowHooks solvingHooks();
 
     FramingWindow *m_framing = nullptr;
     // PaintBox1 reaches this far beyond the frame's rectangle on every side

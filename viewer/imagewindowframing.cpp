@@ -700,11 +700,17 @@ void TForm2::OpenFraming1Click()
 {
     guarded([this] {
         const std::optional<QString> path = dialogs().openFile(planDialog(QStringLiteral("Open Framing")));
-        if (!path)
-            return;
+        if (path)
+            openFramingFile(*path);
+    });
+}
+
+void TForm2::openFramingFile(const QString &path)
+{
+    guarded([this, &path] {
         // Read and checked whole before anything changes.
-        const FramingPlan plan = framingplan::readPlan(*path, settings());
-        const QString name = QFileInfo(*path).fileName();
+        const FramingPlan plan = framingplan::readPlan(path, settings());
+        const QString name = QFileInfo(path).fileName();
         const auto refuse = [&name](const QString &reason) {
             dialogs().message(QStringLiteral("The framing plan \"%1\" was not opened: %2.").arg(name, clause(reason)));
         };

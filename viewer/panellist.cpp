@@ -51,8 +51,9 @@ std::optional<PanelList> computePanelList(const mosaicgeometry::MosaicLayout &la
     // "Rotate Camera" is a quarter turn towards east, which on a mirrored
     // picture is clockwise.
     const bool mirrored = eastIsClockwise(mapping, mosaicCentre).value_or(false);
-    const double cameraAngle = mirrored ? layout.angleDeg - (rotated ? 90 : 0)
-                                        : mosaicgeometry::cameraAngleDeg(layout, rotated);
+    // Unrounded: on a turned picture the layout's angle carries the
+    // picture's north, and only each panel's angle is rounded.
+    const double cameraAngle = mirrored ? layout.angleDeg - (rotated ? 90 : 0) : layout.angleDeg + (rotated ? 90 : 0);
     // Arc-minutes to picture pixels at the picture's scale.
     const QSizeF panelSize(panelSides.across * 60 / scaleArcsecPerPixel, panelSides.upDown * 60 / scaleArcsecPerPixel);
 

@@ -3,6 +3,7 @@
 //   datagen sensors SENSORS.csv OUT/sensor.lst
 //   datagen settings OUT/korvane.ini
 //   datagen pictures CATALOGUE.csv PICTURES-FOLDER OUT-FOLDER   (images.lst and the pictures)
+//   datagen sky WCS.csv CATALOGUE.csv PICTURES-FOLDER OUT/images.wcs
 //   datagen messier MESSIER.csv OUT/messier.lst
 //   datagen ngc NGC.csv MESSIER.csv OUT/ngc.lst
 //   datagen placeholder OUT/fov.jpg
@@ -12,6 +13,7 @@
 #include "objectsource.h"
 #include "picturesource.h"
 #include "placeholder.h"
+#include "savefile.h"
 #include "sensorfile.h"
 #include "sensorsource.h"
 #include "settings.h"
@@ -32,6 +34,7 @@ int usage()
     std::fputs("usage: datagen sensors SENSORS.csv OUT.lst\n"
                "       datagen settings OUT.ini\n"
                "       datagen pictures CATALOGUE.csv PICTURES-FOLDER OUT-FOLDER\n"
+               "       datagen sky WCS.csv CATALOGUE.csv PICTURES-FOLDER OUT.wcs\n"
                "       datagen messier MESSIER.csv OUT.lst\n"
                "       datagen ngc NGC.csv MESSIER.csv OUT.lst\n"
                "       datagen placeholder OUT.jpg\n"
@@ -53,6 +56,10 @@ int run(const QStringList &args)
     }
     if (command == QLatin1String("pictures") && args.size() == 4) {
         writePictureCatalogue(args[3], picturesFromCsv(args[1], args[2]), args[2]);
+        return 0;
+    }
+    if (command == QLatin1String("sky") && args.size() == 5) {
+        writeFileAtomically(args[4], pictureSkyFromCsv(args[1], picturesFromCsv(args[2], args[3]), args[3]));
         return 0;
     }
     if (command == QLatin1String("messier") && args.size() == 3) {

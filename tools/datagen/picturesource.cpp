@@ -1,5 +1,6 @@
 #include "picturesource.h"
 
+#include "cataloguewcs.h"
 #include "csv.h"
 #include "korvaneerror.h"
 #include "savefile.h"
@@ -7,6 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImageReader>
+
+#include <algorithm>
 
 namespace {
 
@@ -84,4 +89,40 @@ void writePictureCatalogue(const QString &folder, const QVector<imgdata> &record
         writeFileAtomically(pictureFile(folder, record.nomefile), file.readAll());
     }
     writeFileAtomically(QDir(folder).filePath(imagecatalogue::FileName), content);
+}
+
+QByteArray pictureSkyFromCsv(const QString &csvPath, const QVector<imgdata> &catalogue, const QString &pictureFolder)
+{
+    QStringList header;
+    const QList<QStringList> rows = csv::readRows(csvPath, &header);
+    constexpr int Used = 11;
+    if (header.size() < Used)
+        throw KorvaneError(QStringLiteral("%1: the header has %2 columns, at least %3 expected")
+                               .arg(csvPath).arg(header.size()).arg(Used));
+    QHash<QString, cataloguewcs::PictureSky> entries;
+    for (const QStringList &row : rows) {
+        if (row.size() != header.size())
+            throw KorvaneError(QStringLiteral("%1: a row has %2 fields, %3 expected: %4")
+                                   .arg(csvPath).arg(row.size()).arg(header.size()).arg(row.join(u',')));
+        const QString name = row[0];
+        const bool listed = std::any_of(catalogue.cbegin(), catalogue.cend(),
+                                        [&name](const imgdata &d) { return d.nomefile == name; });
+        if (!listed)
+            throw KorvaneError(QStringLiteral("%1: \"%2\" is no catalogue picture").arg(csvPath, name));
+        const QByteArray line = row.mid(0, Used).join(u',').toLatin1();
+        const auto parsed = cataloguewcs::parse(line);
+        if (!parsed.contains(name))
+            throw KorvaneError(QStringLiteral("%1: the row of \"%2\" is not valid: %3").arg(csvPath, name, row.join(u',')));
+        const cataloguewcs::PictureSky sky = parsed.value(name);
+        const QSize size = QImageReader(pictureFile(pictureFolder, name)).size();
+        if (size != QSize(sky.width, sky.height))
+            throw KorvaneError(QStringLiteral("%1: \"%2\" is %3 x %4 pixels, the picture %5 x %6")
+                                   .arg(csvPath, name)
+                                   .arg(sky.width).arg(sky.height).arg(size.width()).arg(size.height()));
+        entries.insert(name, sky);
+    }
+    QStringList order;
+    for (const imgdata &d : catalogue)
+        order.append(d.nomefile);
+    return cataloguewcs::format(entries, order);
 }

@@ -16,3 +16,11 @@ QVector<imgdata> picturesFromCsv(const QString &csvPath, const QString &pictureF
 // Writes images.lst and copies each picture as <nomefile>.jpg into `folder`.
 void writePictureCatalogue(const QString &folder, const QVector<imgdata> &records,
                            const QString &pictureFolder);
+
+// Builds images.wcs from data/pictures/wcs.csv (columns file, width, height,
+// crval1, crval2, crpix1, crpix2, cd1_1, cd1_2, cd2_1, cd2_2, then columns
+// the program does not read): one line per row, in the catalogue's order.
+// A row naming no catalogue picture, giving another size than its picture
+// has, or that images.wcs's reader would leave out is an error.
+QByteArray pictureSkyFromCsv(const QString &csvPath, const QVector<imgdata> &catalogue,
+                             const QString &pictureFolder);

@@ -1,0 +1,185 @@
+// "Solve Picture...", "Use Picture's Angle" and "Save Sky Coordinates..." in
+// the image window, with a fake solve-field first on the PATH that answers
+// with a known solution (the real solver is tested in tests/solver).
+
+#include "imagewindowfixture.h"
+#include "picturesolving.h"
+#include "solvefield.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QByteArray card(const char *key, const QByteArray &value)
+{
+    return (QByteArray(key).leftJustified(8) + "= " + value.rightJustified(20)).leftJustified(80);
+}
+
+// The fake: waits `seconds`, then writes a TAN solution of the 1800 x 1800
+// picture, 2"/px, turned so that its up lies at position angle 30.
+void writeFake(const QTemporaryDir &dir, double seconds)
+{
+    const double s = 2.0 / 3600;
+    const double c = std::cos(30 * M_PI / 180), n = std::sin(30 * M_PI / 180);
+    const QByteArray header = card("CTYPE1", "'RA---TAN'") + card("CTYPE2", "'DEC--TAN'") + card("CRVAL1", "10.5")
+                              + card("CRVAL2", "41.2") + card("CRPIX1", "900.5") + card("CRPIX2", "900.5")
+                              + card("CD1_1", QByteArray::number(-s * c, 'E', 12))
+                              + card("CD1_2", QByteArray::number(s * n, 'E', 12))
+                              + card("CD2_1", QByteArray::number(s * n, 'E', 12))
+                              + card("CD2_2", QByteArray::number(s * c, 'E', 12)) + QByteArray("END").leftJustified(80);
+    QDir(dir.path()).mkpath(QStringLiteral("bin"));
+    QDir(dir.path()).mkpath(QStringLiteral("index"));
+    QFile solution(dir.filePath(QStringLiteral("solution.wcs")));
+    QVERIFY(solution.open(QIODevice::WriteOnly));
+    solution.write(header);
+    solution.close();
+    QFile(dir.filePath(QStringLiteral("index/index-4110.fits"))).open(QIODevice::WriteOnly);
+    QFile file(dir.filePath(QStringLiteral("bin/solve-field")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nout=\nwhile [ $# -gt 0 ]; do [ \"$1\" = --dir ] && out=$2; shift; done\ncd \"$out\" || exit 9\n"
+               "echo 'simplexy: found 50 sources'\nsleep " + QByteArray::number(seconds) + "\n"
+               "touch picture.solved\ncp '" + QFile::encodeName(solution.fileName()) + "' picture.wcs\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+class TestPictureSolving : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void solvedPictureGetsItsSky();
+    void cancelKeepsThePicture();
+    void missingSolverSaysWhatToInstall();
+};
+
+void TestPictureSolving::solvedPictureGetsItsSky()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    QTemporaryDir tools;
+    writeFake(tools, 1);
+    TForm2 &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    f.choose(0);
+    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+    PictureSolving *solving = w.pictureSolving();
+    solving->setSetup({tools.filePath(QStringLiteral("bin/solve-field")), tools.filePath(QStringLiteral("index")), 60});
+    QVERIFY(!solving->UsePictureAngle1->isEnabled());
+
+    QSignalSpy ended(solving, &PictureSolving::solveEnded);
+    solving->SolvePicture1->trigger();
+    QVERIFY(solving->progressBox()->isVisible());
+    QVERIFY(solving->isSolving());
+    // The window goes on while the solver runs (the gaps of its event
+    // loop are measured by bench/solve): a timer started now fires before
+    // the solve, a second long, ends.
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = !ended.isEmpty() ? false : true; });
+    QVERIFY(ended.wait(20000));
+    QVERIFY(ticked);
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!solving->progressBox()->isVisible());
+
+    const QStringList messages = f.scripted.texts(QStringLiteral("message"));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(QStringLiteral("Up direction: position angle 30.0")), qPrintable(messages[0]));
+    QVERIFY(messages[0].contains(QStringLiteral("Scale: 2.000\"/pixel")));
+    QVERIFY(messages[0].contains(QStringLiteral("Field: 60.0' x 60.0'")));
+    QVERIFY(messages[0].contains(QStringLiteral("Mirrored: no")));
+    QVERIFY(messages[0].contains(QStringLiteral("RA 00h 42m 00.0s, Dec +41\u00b0 12' 00\"")));
+    QVERIFY(w.statusText(4).startsWith(QStringLiteral("Solved: ")));
+    QVERIFY(w.CurrentImage.HasSkyCoordinates);
+    QVERIFY(w.skyMapping());
+    QVERIFY(std::abs(w.CurrentImage.ScaleArcsecPerPixel - 2) < 1e-6);
+    // The read-out is the solution's, "True Sky Positions" or not.
+    QVERIFY(w.pointerSkyAt(QPoint(10, 10)));
+    QVERIFY(w.SetCoordinate1->isEnabled());
+
+    // "Use Picture's Angle": the camera at the picture's angle, the frame
+    // along its edges.
+    solving->updateItems();
+    QVERIFY(solving->UsePictureAngle1->isEnabled());
+    solving->UsePictureAngle1->trigger();
+    QCOMPARE(w.framingLayout().angleDeg, 30.0);
+
+    // "Save Sky Coordinates...": a name without .wcs gets it; the header
+    // file is one other tools read.
+    QVERIFY(solving->SaveSkyCoordinates1->isEnabled());
+    f.scripted.fileAnswers.append(f.path(QStringLiteral("m31.jpg")));
+    const QByteArray picture = [&] {
+        QFile file(f.path(QStringLiteral("m31.jpg")));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    solving->SaveSkyCoordinates1->trigger();
+    QFile saved(f.path(QStringLiteral("m31.wcs")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray header = saved.readAll();
+    QCOMPARE(header.size() % 2880, 0);
+    const PictureWcs again = PictureWcs::fromHeader(header, 1800, 1800);
+    QVERIFY(again.hasSkyCoordinates());
+    QVERIFY(std::abs(solvefield::upPositionAngleDeg(again) - 30) < 1e-6);
+    QFile original(f.path(QStringLiteral("m31.jpg")));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), picture);
+
+    // Another picture takes the solution away.
+    QVERIFY(f.images().showCataloguePicture(QStringLiteral("m31")));
+    solving->updateItems();
+    QVERIFY(!solving->SaveSkyCoordinates1->isEnabled());
+}
+
+void TestPictureSolving::cancelKeepsThePicture()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    QTemporaryDir tools;
+    writeFake(tools, 30);
+    TForm2 &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    f.choose(0);
+    const QImage before = w.Image1->picture();
+    PictureSolving *solving = w.pictureSolving();
+    solving->setSetup({tools.filePath(QStringLiteral("bin/solve-field")), tools.filePath(QStringLiteral("index")), 60});
+    QSignalSpy ended(solving, &PictureSolving::solveEnded);
+    solving->SolvePicture1->trigger();
+    QTRY_COMPARE(solving->progressBox()->labelText(), QStringLiteral("Finding stars..."));
+    const auto buttons = solving->progressBox()->findChildren<QPushButton *>();
+    QCOMPARE(buttons.size(), 1);
+    buttons.first()->click();
+    QVERIFY(ended.wait(5000));
+    QVERIFY(!solving->isSolving());
+    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+    QCOMPARE(w.Image1->picture(), before);
+    QVERIFY(f.scripted.texts(QStringLiteral("message")).isEmpty());
+    QCOMPARE(w.statusText(4), QStringLiteral("Solving was cancelled."));
+}
+
+void TestPictureSolving::missingSolverSaysWhatToInstall()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    PictureSolving *solving = w.pictureSolving();
+    QTemporaryDir empty;
+    solving->setSetup({empty.filePath(QStringLiteral("solve-field")), {}, 60});
+    QVERIFY(solving->SolvePicture1->text().contains(QLatin1String(solvefield::InstallCommand)));
+    solving->SolvePicture1->trigger();
+    QVERIFY(!solving->isSolving());
+    const QStringList messages = f.scripted.texts(QStringLiteral("message"));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].contains(QLatin1String(solvefield::InstallCommand)));
+}
+
+QTEST_MAIN(TestPictureSolving)
+#include "tst_picturesolving.moc"

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "skymapping.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PlateSolver;
+class QAction;
+class QMenu;
+class QProgressDialog;
+class QWidget;
+namespace solvefield {
+struct SolveHints;
+struct SolverSetup;
+}
+
+// Plate solving in the image window: "Solve Picture..." (also Ctrl+L) runs
+// solve-field on the picture shown with a progress box (its stages and
+// Cancel) while the window goes on; a solved picture gets exact sky
+// coordinates. "Use Picture's Angle" sets the camera angle to that of the
+// picture's up direction; "Save Sky Coordinates..." writes the solution as
+// a FITS header file (.wcs) for other tools. When solve-field or its index
+// files are missing, the item says what to install.
+class PictureSolving : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct WindowHooks
+    {
+        std::function<QImage()> picture;                      // the picture shown
+        std::function<solvefield::SolveHints()> hints;        // what the window knows of it
+        std::function<std::shared_ptr<const SkyMapping>()> mapping; // its sky mapping, if any
+        // The solved mapping and its scale handed to the window.
+        std::function<void(std::shared_ptr<const SkyMapping>, double)> takeSky;
+        std::function<void(double)> setCameraAngle;
+        std::function<void(const QString &)> showStatus;
+        // The file the picture came from ("" for none): a .wcs beside it is
+        // offered, and it is never written.
+        std::function<QString()> pictureFile;
+    };
+
+    // The items go at the end of `menu`; the key works anywhere in `window`.
+    PictureSolving(QWidget *window, QMenu *menu, WindowHooks hooks, QObject *parent = nullptr);
+    ~PictureSolving() override;
+
+    void SolvePicture1Click();
+    void UsePictureAngle1Click();
+    void SaveSkyCoordinates1Click();
+    // Cancel in the progress box.
+    void cancelSolve();
+
+    // The solver's place and time limit (from the settings unless set).
+    void setSetup(const solvefield::SolverSetup &setup);
+    const solvefield::SolverSetup &setup() const;
+
+    // The items' texts and states for the picture shown, as the menu shows them.
+    void updateItems();
+
+    bool isSolving() const;
+    QProgressDialog *progressBox() const { return m_progress; }
+
+    QAction *SolvePicture1 = nullptr;
+    QAction *UsePictureAngle1 = nullptr;
+    QAction *SaveSkyCoordinates1 = nullptr;
+
+signals:
+    // A solve ended, whatever its outcome (for tests and the window).
+    void solveEnded();
+
+private:
+
+    QWidget *m_window;
+    WindowHooks m_hooks;
+    PlateSolver *m_solver = nullptr;
+    QProgressDialog *m_progress = nullptr;
+    std::unique_ptr<solvefield::SolverSetup> m_setup;
+    // The last solution and the mapping it gave: still the picture's while
+    // the window shows that mapping.
+    QByteArray m_cards;
+    QSize m_cardsSize;
+    std::shared_ptr<const SkyMapping> m_solvedMapping;
+};
