@@ -155,8 +155,13 @@ NightPlan::NightPlan(const ObservingSite &site, QDate night, const NightSettings
     // One full frame at local midnight; every other instant of the night
     // shares its precession-nutation.
     g.midnight = ephemeris::frame(site, midnight);
-    auto frameAt = [&](double offset) { return ephemeris::frameNear(g.midnight, site, ephemeris::moment(at(offset))); };
+    const ephemeris::EarthOrbit orbit(ephemeris::moment(start), ephemeris::moment(end));
+    auto frameAt = [&](double offset) {
+        return ephemeris::frameNear(g.midnight, orbit, site, ephemeris::moment(at(offset)));
+    };
 
+    g.offsets.reserve(size_t(g.windowSeconds / g.stepSeconds) + 2);
+    g.frames.reserve(size_t(g.windowSeconds / g.stepSeconds) + 2);
     for (double t = 0;; t += g.stepSeconds) {
         const double offset = std::min(t, g.windowSeconds);
         g.offsets.push_back(offset);
