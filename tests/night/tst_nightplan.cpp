@@ -20,6 +20,8 @@ class TestNightPlan : public QObject
 private slots:
     void windowFollowsTheSiteZone_data();
     void windowFollowsTheSiteZone();
+    void midnightTheClocksSkip_data();
+    void midnightTheClocksSkip();
     void tonight_data();
     void tonight();
     void polarCases_data();
@@ -105,6 +107,33 @@ void TestNightPlan::windowFollowsTheSiteZone()
     for (size_t i = 1; i < plan.sunCurve().size(); ++i)
         QVERIFY(plan.sunCurve()[i - 1].utc < plan.sunCurve()[i].utc);
     qunsetenv("TZ");
+}
+
+void TestNightPlan::midnightTheClocksSkip_data()
+{
+    QTest::addColumn<ObservingSite>("where");
+    QTest::addColumn<QDate>("night");
+    QTest::addColumn<QDateTime>("midnight");
+    // Chile and Cuba put their clocks forward at midnight: 00:00 does not
+    // exist, and the night's midnight is the instant the clocks jump.
+    QTest::newRow("Santiago") << site("Paranal", -24.6272, -70.4045, 2635, "America/Santiago") << QDate(2026, 9, 5)
+                              << utc(2026, 9, 6, 4, 0);
+    QTest::newRow("Havana") << site("Havana", 23.13, -82.38, 50, "America/Havana") << QDate(2026, 3, 7)
+                            << utc(2026, 3, 8, 5, 0);
+}
+
+void TestNightPlan::midnightTheClocksSkip()
+{
+    QFETCH(ObservingSite, where);
+    QFETCH(QDate, night);
+    QFETCH(QDateTime, midnight);
+    const NightPlan plan(where, night);
+    QCOMPARE(plan.localMidnightUtc(), midnight);
+    QCOMPARE(plan.toLocal(midnight).time(), QTime(1, 0));
+    QCOMPARE(plan.windowStartUtc().secsTo(plan.windowEndUtc()), 23 * 3600);
+    QVERIFY(plan.events().sunset && plan.events().sunrise);
+    QVERIFY(plan.events().moonFractionAtMidnight >= 0 && plan.events().moonFractionAtMidnight <= 1);
+    QVERIFY(plan.targetEvents(M42).transit);
 }
 
 void TestNightPlan::tonight_data()
