@@ -327,6 +327,11 @@ SiteListRead readSiteList(const QString &sitesFile)
             if (!ok || n < 0 || n > MaxSites)
                 fail("Sites", "Count", QStringLiteral("The count of sites \"%1\" is not a number from 0 to %2.")
                                            .arg(shown(*count)).arg(MaxSites));
+        } else {
+            // A hand-written file without the count: its sites numbered
+            // from 1 without a gap.
+            while (n < MaxSites && ini.value("Site" + QByteArray::number(n + 1), "Name"))
+                ++n;
         }
         SiteList list;
         for (int i = 1; i <= n; ++i) {

@@ -247,6 +247,15 @@ void TestSite::sitesRoundTrip()
     QCOMPARE(int(read.list.sites[1].horizon.points().size()), 2);
     QCOMPARE(read.list.sites[1].horizon.altitudeAt(90), 15.0);
 
+    // Written by hand without [Sites]: the sites numbered from 1, the first current.
+    write(file, "[Site1]\nName=A\nLatitude=1\nLongitude=2\nTimeZone=UTC\n[Site2]\nName=B\nLatitude=-1\nLongitude=2\n"
+                "TimeZone=UTC\n[Site4]\nName=D\nLatitude=1\nLongitude=2\nTimeZone=UTC\n");
+    const SiteListRead byHand = readSiteList(file);
+    QVERIFY2(byHand.problem.isEmpty(), qPrintable(byHand.problem));
+    QCOMPARE(int(byHand.list.sites.size()), 2);
+    QCOMPARE(byHand.list.current, 0);
+    QCOMPARE(byHand.list.sites[1].latitudeDeg, -1.0);
+
     // No file yet: no sites and nothing wrong.
     const SiteListRead none = readSiteList(QDir(dir.path()).filePath("absent.ini"));
     QVERIFY(none.problem.isEmpty());
