@@ -46,14 +46,18 @@ Frame frame(const ObservingSite &site, const QDateTime &utc)
 
 namespace {
 
-Frame build(const ObservingSite &site, const Moment &when, double x, double y, double s)
+Frame build(const ObservingSite &site, const Moment &when, double x, double y, double s,
+            const EarthOrbit *orbit = nullptr)
 {
     Frame f;
     f.when = when;
     f.cipX = x;
     f.cipY = y;
     f.cioS = s;
-    eraEpv00(when.tt1, when.tt2, f.earthHelio, f.earthBary);
+    if (orbit)
+        orbit->at(when, f.earthBary, f.earthHelio);
+    else
+        eraEpv00(when.tt1, when.tt2, f.earthHelio, f.earthBary);
     double refa = 0, refb = 0;
     eraRefco(standardPressureHpa(site.elevationM), StandardTemperatureC, StandardHumidity, StandardWavelengthMicron,
              &refa, &refb);
@@ -80,6 +84,52 @@ Frame frame(const ObservingSite &site, const Moment &when)
 Frame frameNear(const Frame &anchor, const ObservingSite &site, const Moment &when)
 {
     return build(site, when, anchor.cipX, anchor.cipY, anchor.cioS);
+}
+
+Frame frameNear(const Frame &anchor, const EarthOrbit &orbit, const ObservingSite &site, const Moment &when)
+{
+    return build(site, when, anchor.cipX, anchor.cipY, anchor.cioS, &orbit);
+}
+
+EarthOrbit::EarthOrbit(const Moment &from, const Moment &to)
+{
+    m_tt1 = from.tt1;
+    m_t[0] = from.tt2;
+    m_t[2] = (to.tt1 - from.tt1) + to.tt2;
+    m_t[1] = (m_t[0] + m_t[2]) / 2;
+    for (int k = 0; k < 3; ++k)
+        eraEpv00(m_tt1, m_t[k], m_helio[k], m_bary[k]);
+}
+
+namespace {
+
+// Cubic Hermite between (p0, v0) at 0 and (p1, v1) at h, at u in [0, h].
+void hermite(const double p0[2][3], const double p1[2][3], double h, double u, double out[2][3])
+{
+    const double s = u / h;
+    const double h00 = 2 * s * s * s - 3 * s * s + 1, h10 = s * s * s - 2 * s * s + s;
+    const double h01 = -2 * s * s * s + 3 * s * s, h11 = s * s * s - s * s;
+    const double d00 = (6 * s * s - 6 * s) / h, d10 = 3 * s * s - 4 * s + 1;
+    const double d01 = (-6 * s * s + 6 * s) / h, d11 = 3 * s * s - 2 * s;
+    for (int i = 0; i < 3; ++i) {
+        out[0][i] = h00 * p0[0][i] + h10 * h * p0[1][i] + h01 * p1[0][i] + h11 * h * p1[1][i];
+        out[1][i] = d00 * p0[0][i] + d10 * p0[1][i] + d01 * p1[0][i] + d11 * p1[1][i];
+    }
+}
+
+} // namespace
+
+void EarthOrbit::at(const Moment &m, double bary[2][3], double helio[2][3]) const
+{
+    const double t = (m.tt1 - m_tt1) + m.tt2;
+    const int k = t < m_t[1] ? 0 : 1;
+    const double h = m_t[k + 1] - m_t[k];
+    if (!(h > 0)) {
+        eraEpv00(m.tt1, m.tt2, helio, bary);
+        return;
+    }
+    hermite(m_bary[k], m_bary[k + 1], h, t - m_t[k], bary);
+    hermite(m_helio[k], m_helio[k + 1], h, t - m_t[k], helio);
 }
 
 namespace {

@@ -44,11 +44,29 @@ struct Frame
 };
 Frame frame(const ObservingSite &site, const QDateTime &utc);
 Frame frame(const ObservingSite &site, const Moment &when);
+// The Earth's barycentric and heliocentric position and velocity over a
+// span of up to two days: eraEpv00 at its ends and middle, cubic Hermite
+// between (metres off at most; eraEpv00 itself costs a thousand sines).
+class EarthOrbit
+{
+public:
+    EarthOrbit() = default;
+    EarthOrbit(const Moment &from, const Moment &to);
+    void at(const Moment &m, double bary[2][3], double helio[2][3]) const;
+
+private:
+    double m_tt1 = 0;
+    double m_t[3]{}; // TT days after m_tt1
+    double m_bary[3][2][3]{}, m_helio[3][2][3]{};
+};
+
 // A frame within a day of `anchor`, with the anchor's precession-nutation
 // (it moves the sky by less than 0.2" in a day) and everything else exact:
 // the Earth's rotation, its orbit, the observer's place and velocity. A
 // tenth of the cost of frame(), for the night's many instants.
 Frame frameNear(const Frame &anchor, const ObservingSite &site, const Moment &when);
+// The same with the Earth's orbit interpolated.
+Frame frameNear(const Frame &anchor, const EarthOrbit &orbit, const ObservingSite &site, const Moment &when);
 
 // An apparent place in CIRS (radians) and the distance from the observer
 // (au; 0 for a star).

@@ -101,6 +101,19 @@ double timeBelow(const std::vector<double> &offsets, const std::vector<double> &
     return total;
 }
 
+// A local date and time in a zone, as UTC. A time the clocks skip (some
+// zones change at midnight) is read with the offset before the change, so
+// it falls just after it, as a clock not yet put forward would show it.
+QDateTime siteTimeUtc(QDate date, QTime time, const QTimeZone &zone)
+{
+    const QDateTime local(date, time, zone);
+    if (local.isValid())
+        return local.toUTC();
+    const QDateTime before = QDateTime(date, time, Qt::UTC).addSecs(-12 * 3600);
+    const int offset = zone.offsetFromUtc(before);
+    return QDateTime(date, time, Qt::UTC).addSecs(-offset);
+}
+
 } // namespace
 
 QDate tonight(const ObservingSite &site, const QDateTime &nowUtc)
@@ -140,9 +153,9 @@ NightPlan::NightPlan(const ObservingSite &site, QDate night, const NightSettings
     m_settings.stepSeconds = std::clamp(m_settings.stepSeconds, 30, 3600);
 
     const QTimeZone zone = site.timeZone();
-    const QDateTime start = QDateTime(night, QTime(12, 0), zone).toUTC();
-    const QDateTime end = QDateTime(night.addDays(1), QTime(12, 0), zone).toUTC();
-    const QDateTime midnight = QDateTime(night.addDays(1), QTime(0, 0), zone).toUTC();
+    const QDateTime start = siteTimeUtc(night, QTime(12, 0), zone);
+    const QDateTime end = siteTimeUtc(night.addDays(1), QTime(12, 0), zone);
+    const QDateTime midnight = siteTimeUtc(night.addDays(1), QTime(0, 0), zone);
 
     auto grid = std::make_shared<NightGrid>();
     NightGrid &g = *grid;
@@ -155,8 +168,13 @@ NightPlan::NightPlan(const ObservingSite &site, QDate night, const NightSettings
     // One full frame at local midnight; every other instant of the night
     // shares its precession-nutation.
     g.midnight = ephemeris::frame(site, midnight);
-    auto frameAt = [&](double offset) { return ephemeris::frameNear(g.midnight, site, ephemeris::moment(at(offset))); };
+    const ephemeris::EarthOrbit orbit(ephemeris::moment(start), ephemeris::moment(end));
+    auto frameAt = [&](double offset) {
+        return ephemeris::frameNear(g.midnight, orbit, site, ephemeris::moment(at(offset)));
+    };
 
+    g.offsets.reserve(size_t(g.windowSeconds / g.stepSeconds) + 2);
+    g.frames.reserve(size_t(g.windowSeconds / g.stepSeconds) + 2);
     for (double t = 0;; t += g.stepSeconds) {
         const double offset = std::min(t, g.windowSeconds);
         g.offsets.push_back(offset);
@@ -315,17 +333,17 @@ QDateTime NightPlan::chartEndUtc() const
 
 QDateTime NightPlan::windowStartUtc() const
 {
-    return QDateTime(m_night, QTime(12, 0), timeZone()).toUTC();
+    return siteTimeUtc(m_night, QTime(12, 0), timeZone());
 }
 
 QDateTime NightPlan::windowEndUtc() const
 {
-    return QDateTime(m_night.addDays(1), QTime(12, 0), timeZone()).toUTC();
+    return siteTimeUtc(m_night.addDays(1), QTime(12, 0), timeZone());
 }
 
 QDateTime NightPlan::localMidnightUtc() const
 {
-    return QDateTime(m_night.addDays(1), QTime(0, 0), timeZone()).toUTC();
+    return siteTimeUtc(m_night.addDays(1), QTime(0, 0), timeZone());
 }
 
 std::vector<TimedAltitude> NightPlan::targetCurve(const SkyTarget &target) const

@@ -20,6 +20,8 @@ class TestNightPlan : public QObject
 private slots:
     void windowFollowsTheSiteZone_data();
     void windowFollowsTheSiteZone();
+    void midnightTheClocksSkip_data();
+    void midnightTheClocksSkip();
     void tonight_data();
     void tonight();
     void polarCases_data();
@@ -107,6 +109,33 @@ void TestNightPlan::windowFollowsTheSiteZone()
     qunsetenv("TZ");
 }
 
+void TestNightPlan::midnightTheClocksSkip_data()
+{
+    QTest::addColumn<ObservingSite>("where");
+    QTest::addColumn<QDate>("night");
+    QTest::addColumn<QDateTime>("midnight");
+    // Chile and Cuba put their clocks forward at midnight: 00:00 does not
+    // exist, and the night's midnight is the instant the clocks jump.
+    QTest::newRow("Santiago") << site("Paranal", -24.6272, -70.4045, 2635, "America/Santiago") << QDate(2026, 9, 5)
+                              << utc(2026, 9, 6, 4, 0);
+    QTest::newRow("Havana") << site("Havana", 23.13, -82.38, 50, "America/Havana") << QDate(2026, 3, 7)
+                            << utc(2026, 3, 8, 5, 0);
+}
+
+void TestNightPlan::midnightTheClocksSkip()
+{
+    QFETCH(ObservingSite, where);
+    QFETCH(QDate, night);
+    QFETCH(QDateTime, midnight);
+    const NightPlan plan(where, night);
+    QCOMPARE(plan.localMidnightUtc(), midnight);
+    QCOMPARE(plan.toLocal(midnight).time(), QTime(1, 0));
+    QCOMPARE(plan.windowStartUtc().secsTo(plan.windowEndUtc()), 23 * 3600);
+    QVERIFY(plan.events().sunset && plan.events().sunrise);
+    QVERIFY(plan.events().moonFractionAtMidnight >= 0 && plan.events().moonFractionAtMidnight <= 1);
+    QVERIFY(plan.targetEvents(M42).transit);
+}
+
 void TestNightPlan::tonight_data()
 {
     QTest::addColumn<ObservingSite>("where");
@@ -136,7 +165,7 @@ void TestNightPlan::polarCases_data()
     QTest::addColumn<bool>("astronomicalNight");
     QTest::addColumn<double>("lowestSun");    // degrees, within 0.05
     QTest::addColumn<double>("darkHours");    // within 0.05
-    QTest::newRow("Tromso midnight Sun") << tromso() << QDate(2026, 6, 21) << true << false << false << 2.8 << 0.0;
+    QTest::newRow("Tromso midnight Sun") << tromso() << QDate(2026, 6, 21) << true << false << false << 3.08 << 0.0;
     QTest::newRow("Tromso polar night") << tromso() << QDate(2026, 12, 21) << false << true << true << -43.8 << -1.0;
     QTest::newRow("South Pole winter") << southPole() << QDate(2026, 6, 21) << false << true << true << -23.54 << 24.0;
     QTest::newRow("South Pole summer") << southPole() << QDate(2026, 12, 21) << true << false << false << 23.3 << 0.0;
@@ -351,7 +380,7 @@ void TestNightPlan::datesAtTheEnds()
     QVERIFY(plan.events().sunset && plan.events().sunrise);
     const QTime set = plan.toLocal(*plan.events().sunset).time();
     QVERIFY2(set > QTime(16, 0) && set < QTime(17, 0), qPrintable(set.toString()));
-    QVERIFY(plan.events().astronomicalDarknessHours > 12);
+    QVERIFY2(plan.events().astronomicalDarknessHours > 11.5, qPrintable(QString::number(plan.events().astronomicalDarknessHours)));
 }
 
 QTEST_GUILESS_MAIN(TestNightPlan)

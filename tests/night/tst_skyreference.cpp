@@ -86,7 +86,7 @@ const NightPlan &plan(const QString &site, const QString &night)
 QDateTime utc(const QString &text)
 {
     QDateTime t = QDateTime::fromString(text, Qt::ISODate);
-    t.setTimeZone(QTimeZone::UTC);
+    t.setTimeSpec(Qt::UTC);
     return t;
 }
 

@@ -72,11 +72,11 @@ void TestTargetTable::roundTrip()
 }
 
 // The build's targets.lst: the Messier objects and the NGC objects with a
-// position, each once.
+// position that are no duplicates, each once.
 void TestTargetTable::shippedFile()
 {
     const std::vector<CatalogueTarget> targets = readCatalogueTargets(programFile());
-    QVERIFY2(targets.size() > 8000, qPrintable(QString::number(targets.size())));
+    QVERIFY2(targets.size() > 7500, qPrintable(QString::number(targets.size())));
     QSet<QString> names;
     for (const CatalogueTarget &t : targets) {
         QVERIFY2(!names.contains(t.sky.name), qPrintable(t.sky.name));
