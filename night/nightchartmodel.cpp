@@ -222,9 +222,18 @@ QStringList summary(const NightPlan &plan, const std::optional<SkyTarget> &targe
                           hours(te->hoursAboveMinimumInDarkness, locale));
     }
 
-    QString moon = QStringLiteral("Moon: rises %1, sets %2, %3 illuminated at midnight")
-                       .arg(timeOrNone(e.moonrise, zone), timeOrNone(e.moonset, zone),
-                            percent(e.moonFractionAtMidnight, locale));
+    QStringList moonParts;
+    if (e.moonrise)
+        moonParts << QStringLiteral("rises %1").arg(clock(*e.moonrise, zone));
+    if (e.moonset)
+        moonParts << QStringLiteral("sets %1").arg(clock(*e.moonset, zone));
+    if (!e.moonrise && !e.moonset) {
+        const auto &curve = plan.moonCurve();
+        const bool up = std::any_of(curve.begin(), curve.end(), [](const TimedAltitude &p) { return p.altitudeDeg > 0; });
+        moonParts << (up ? QStringLiteral("up all night") : QStringLiteral("below the horizon all night"));
+    }
+    moonParts << QStringLiteral("%1 illuminated at midnight").arg(percent(e.moonFractionAtMidnight, locale));
+    QString moon = QStringLiteral("Moon: ") + moonParts.join(QStringLiteral(", "));
     if (te)
         moon += QStringLiteral(", %1 from the target").arg(degrees(te->moonSeparationAtMidnightDeg, locale, 0));
     lines << moon;

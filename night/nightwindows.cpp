@@ -111,6 +111,7 @@ void NightWindows::openTargets()
     loadSites();
     if (!m_targets) {
         m_targets = new TargetsWindow;
+        m_targets->installEventFilter(this);
         connect(m_targets, &TargetsWindow::targetChosen, this, [this](const SkyTarget &t) { chooseTarget(t); });
         guarded([this] { m_targets->setCatalogue(readCatalogueTargets(m_files.targets)); });
         m_targets->setFrame(m_link.cameraFrame());
@@ -131,10 +132,19 @@ void NightWindows::updateTargetsNight()
     m_targets->setNight(*site, tonight(*site, m_clock()), m_minimumAltitude);
 }
 
+void NightWindows::frameChanged()
+{
+    const CameraFrame now = m_link.cameraFrame();
+    const CameraFrame &shown = m_targets->frame();
+    if (now.fovXArcmin != shown.fovXArcmin || now.fovYArcmin != shown.fovYArcmin
+        || now.mosaicXArcmin != shown.mosaicXArcmin || now.mosaicYArcmin != shown.mosaicYArcmin)
+        m_targets->setFrame(now);
+}
+
 void NightWindows::opticsChanged()
 {
     if (m_targets)
-        m_targets->setFrame(m_link.cameraFrame());
+        frameChanged();
 }
 
 void NightWindows::chooseTarget(const SkyTarget &target)
@@ -169,6 +179,14 @@ void NightWindows::sitesSaved(const SiteList &list)
 
 bool NightWindows::eventFilter(QObject *watched, QEvent *event)
 {
+    // Coming back to the table: the mosaic may have changed in the image
+    // window, and "tonight" moves on at local noon.
+    if (watched == m_targets && event->type() == QEvent::WindowActivate) {
+        frameChanged();
+        if (const ObservingSite *site = m_sites ? m_sites->currentSite() : nullptr)
+            if (tonight(*site, m_clock()) != m_targets->night())
+                updateTargetsNight();
+    }
     // Coming back to the night window, it shows what the image window
     // frames now (unless an object of the table was chosen).
     if (watched == m_night && event->type() == QEvent::WindowActivate && !m_chosen) {

@@ -70,6 +70,7 @@ private:
     void sitesSaved(const SiteList &list);
     void showTarget();
     void updateTargetsNight();
+    void frameChanged(); // the table takes the link's frame if it differs
     static void bringUp(QWidget *window);
 
     NightLink &m_link;

@@ -73,6 +73,7 @@ public:
     void setNight(const std::optional<ObservingSite> &site, QDate night, double minimumAltitudeDeg);
     void setFrame(const CameraFrame &frame);
     const CameraFrame &frame() const { return m_frame; }
+    QDate night() const { return m_night; }
 
     TargetFilter filter() const;
     // The row shown at `row` (after filter and sort).

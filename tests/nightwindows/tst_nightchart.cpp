@@ -197,8 +197,8 @@ void TestNightChart::summaryTexts_data()
         << QStringList{R"(^Sunset 16:[12]\d, sunrise 0[78]:[0-5]\d$)", R"(^Civil twilight: ends 1[67]:\d\d, begins 0[78]:\d\d$)",
                        R"(^Astronomical darkness: 1[12]\.\d h$)", R"(^M 42: rises 1[78]:\d\d, transits (23|00):\d\d at 3[67]\.\d°, sets 0[5-7]:\d\d$)",
                        R"(^Above 30° in astronomical darkness: [2-6]\.\d h$)",
-                       R"(^Moon: rises (\d\d:\d\d|none), sets (\d\d:\d\d|none), \d+ % illuminated at midnight, \d+° from the target$)"}
-        << QStringList{"No astronomical night", "does not"};
+                       R"(^Moon: (rises \d\d:\d\d, )?(sets \d\d:\d\d, )?(up all night, |below the horizon all night, )?\d+ % illuminated at midnight, \d+° from the target$)"}
+        << QStringList{"No astronomical night", "does not", "none"};
     QTest::newRow("Munich, winter, comma locale")
         << munich() << QDate(2026, 12, 21) << std::optional(m42()) << german
         << QStringList{R"(^Astronomical darkness: 1[12],\d h$)", R"(transits (23|00):\d\d at 3[67],\d°)",
