@@ -6,6 +6,7 @@
 #include "fitspicture.h"
 #include "korvaneerror.h"
 #include "rasterpicture.h"
+#include "reducedcopies.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -66,6 +67,7 @@ LocalPicture openLocalPicture(const QString &path, StretchKind stretch, ReadProg
         if (isFitsPath(path)) {
             auto file = std::make_shared<const FitsImageFile>(FitsImageFile::openFile(path));
             picture.image = stretchedFitsPicture(*file, stretch, progress);
+            picture.reducedCopies = reducedcopies::downTo(picture.image);
             picture.wcs = PictureWcs::fromHeader(file->headerCards(), file->geometry().width, file->geometry().height);
             picture.info = fitsInfoLines(readFitsKeywords(*file), fileName);
             picture.isFits = true;
@@ -96,6 +98,7 @@ LocalPicture restretchedLocalPicture(const LocalPicture &shown, StretchKind stre
     LocalPicture picture = shown;
     try {
         picture.image = stretchedFitsPicture(*shown.fitsFile, stretch, progress);
+        picture.reducedCopies = reducedcopies::downTo(picture.image);
     } catch (const KorvaneError &error) {
         failLoading(fileName, error.message());
     }

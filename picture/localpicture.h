@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class FitsImageFile;
 
@@ -36,6 +37,9 @@ std::optional<FileIdentity> fileIdentity(const QString &path);
 struct LocalPicture
 {
     QImage image;
+    // A large grey picture's reduced copies (reducedcopies.h), made with it
+    // so that its first view needs none made while the window waits.
+    std::vector<QImage> reducedCopies;
     PictureWcs wcs;  // no sky coordinates for JPEG, PNG, TIFF and FITS without a WCS
     InfoLines info;
     bool isFits = false;

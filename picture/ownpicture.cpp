@@ -30,6 +30,7 @@ SourcePicture ownSourcePicture(const LocalPicture &picture, double scaleWithoutW
 {
     SourcePicture shown;
     shown.picture = picture.image;
+    shown.reducedCopies = picture.reducedCopies;
     shown.info = picture.info;
     const auto addLine = [](QString &lines, const QString &line) {
         lines += (lines.isEmpty() ? QString() : QStringLiteral("\r\n")) + line;

@@ -1,6 +1,7 @@
 #include "imageview.h"
 
 #include "mosaicpainter.h"
+#include "reducedcopies.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -22,48 +23,21 @@ PictureControl::PictureControl(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PictureControl::setPicture(const QImage &picture)
+void PictureControl::setPicture(const QImage &picture, std::vector<QImage> reduced)
 {
     // Taken as decoded; painting converts it once (the placeholder read at
     // start is not painted until the window is first shown).
     m_picture = picture;
-    m_reduced.clear();
+    m_reduced = picture.format() == QImage::Format_Grayscale8 ? std::move(reduced) : std::vector<QImage>();
     ++m_serial;
     update();
 }
-
-namespace {
-
-// Half the size, each pixel the mean of the two by two it covers (an odd
-// last row or column is left out).
-QImage halved(const QImage &picture)
-{
-    const int width = std::max(1, picture.width() / 2);
-    const int height = std::max(1, picture.height() / 2);
-    QImage half(width, height, QImage::Format_Grayscale8);
-    if (half.isNull())
-        return half;
-    const int lastRow = picture.height() - 1;
-    const int lastColumn = picture.width() - 1;
-    for (int y = 0; y < height; ++y) {
-        const uchar *top = picture.constScanLine(std::min(2 * y, lastRow));
-        const uchar *bottom = picture.constScanLine(std::min(2 * y + 1, lastRow));
-        uchar *out = half.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const int left = std::min(2 * x, lastColumn), right = std::min(2 * x + 1, lastColumn);
-            out[x] = uchar((top[left] + top[right] + bottom[left] + bottom[right] + 2) / 4);
-        }
-    }
-    return half;
-}
-
-} // namespace
 
 const QImage &PictureControl::reducedCopy(int level)
 {
     while (int(m_reduced.size()) < level) {
         const QImage &larger = m_reduced.empty() ? m_picture : m_reduced.back();
-        QImage half = halved(larger);
+        QImage half = reducedcopies::halved(larger);
         if (half.isNull())
             break;
         m_reduced.push_back(std::move(half));

@@ -31,7 +31,9 @@ public:
     explicit PictureControl(QWidget *parent = nullptr);
 
     const QImage &picture() const { return m_picture; }
-    void setPicture(const QImage &picture);
+    // `reduced`: the picture's reduced copies, when made already
+    // (reducedcopies.h); others are made as a view needs them.
+    void setPicture(const QImage &picture, std::vector<QImage> reduced = {});
     QSize pictureSize() const { return m_picture.size(); }
     // The reduced copies made so far (tests, benchmarks).
     int reducedCopies() const { return int(m_reduced.size()); }

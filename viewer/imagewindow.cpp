@@ -181,7 +181,9 @@ void TForm2::buildPopupMenu()
     PictureCache1->setObjectName(QStringLiteral("PictureCache1"));
     LocalPictureOpener::WindowHooks hooks;
     hooks.showNote = [this](const QString &note) { showCacheNote(note); };
-    hooks.replacePixels = [this](const QImage &picture) { Image1->setPicture(picture); };
+    hooks.replacePixels = [this](const QImage &picture, const std::vector<QImage> &reduced) {
+        Image1->setPicture(picture, reduced);
+    };
     m_localPictures = new LocalPictureOpener(this, PopupMenu1, *this, std::move(hooks), this);
     m_solving = new PictureSolving(this, PopupMenu1, solvingHooks(), this);
 }
@@ -390,7 +392,7 @@ void TForm2::showSourcePicture(const SourcePicture &source)
 {
     if (m_localPictures)
         m_localPictures->pictureReplaced();
-    Image1->setPicture(source.picture);
+    Image1->setPicture(source.picture, source.reducedCopies);
     CurrentImage.ScaleArcsecPerPixel = source.scaleArcsecPerPixel;
     m_ownSkyMapping = source.skyMapping;
     m_ownSkyReadOut = SkyReadOut::Always;

@@ -163,6 +163,7 @@ LocalPictureOpener::Shown LocalPictureOpener::shownOf(LocalPicture picture, cons
     // The window holds the displayed picture; this keeps the rest (the
     // open FITS file, the file's identity) for a new stretch.
     picture.image = QImage();
+    picture.reducedCopies.clear();
     shown.file = std::make_shared<const LocalPicture>(std::move(picture));
     return shown;
 }
@@ -238,7 +239,8 @@ void LocalPictureOpener::StretchClick()
             return;
         }
         m_shown->picture.picture = picture->image;
-        m_hooks.replacePixels(picture->image);
+        m_shown->picture.reducedCopies = picture->reducedCopies;
+        m_hooks.replacePixels(picture->image, picture->reducedCopies);
         // A note of an earlier reading is over.
         if (m_shown->note != m_shown->skyNote) {
             m_shown->note = m_shown->skyNote;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class FitsImageFile;
 struct LocalPicture;
@@ -44,7 +45,8 @@ public:
         std::function<void(const QString &)> showNote;
         // The picture shown replaced by one of the same size, the view,
         // the scale and the sky left as they are (a new stretch).
-        std::function<void(const QImage &)> replacePixels;
+        // `reduced`: its reduced copies (reducedcopies.h), made on the worker.
+        std::function<void(const QImage &, const std::vector<QImage> &reduced)> replacePixels;
     };
 
     // The items go at the end of `menu`; the key works anywhere in `window`.
@@ -111,5 +113,5 @@ private:
     QString m_lastFolder;
     QWidget *m_window = nullptr;
     std::shared_ptr<ReadProgress> m_reading; // the reading under way, if any
-    int m_quietWaitMs = 80;
+    int m_quietWaitMs = 50;
 };

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // What an image source hands the image window for a new picture: the
 // picture, its scale, what it says about sky coordinates and the five info
@@ -41,6 +42,10 @@ struct SourcePicture
     // (a FITS file's world coordinates). Without it a picture with a sky
     // centre maps by the gnomonic projection about that centre.
     std::shared_ptr<const SkyMapping> skyMapping;
+    // For a large 8-bit grey picture, its reduced copies (reducedcopies.h)
+    // when the source made them (on the worker that read it); the window
+    // makes any it needs otherwise.
+    std::vector<QImage> reducedCopies;
 };
 
 class PictureSink

@@ -230,8 +230,15 @@ PathRun openThroughTheWindow(TForm2 &window, BenchDialogs &answers, const QStrin
     double longest = 0;
     QTimer ticks;
     ticks.setInterval(5);
+    QElapsedTimer overall;
+    overall.start();
     QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+        const double gap = double(sinceTick.nsecsElapsed()) / 1e6;
+        longest = std::max(longest, gap);
+        if (qEnvironmentVariableIsSet("FITSBENCH_STALLS") && gap > 50)
+            std::printf("  stall %.1f ms ending at %.1f ms (box %d, picture %d, painted %d)\n", gap,
+                        double(overall.nsecsElapsed()) / 1e6, window.findChild<QWidget *>("PictureProgress") != nullptr,
+                        window.Image1->pictureSize().width() == Width, watch.painted);
         sinceTick.restart();
     });
     resetPeakMemory();

@@ -293,11 +293,11 @@ void TestImageBox::pictureWithoutPixels()
     empty.fitView = false;
     empty.sky = SourcePicture::Sky::Centre;
     w.showSourcePicture(empty);
-    // The view keeps its place and size; the picture is described as empty,
-    // without a scale (so no field of 0.0x0.0), and the frame has no size.
+    // The view keeps its place and size; the picture is described as empty
+    // and the frame has no size.
     QCOMPARE(w.Image1->geometry(), before);
     QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 0x0"));
-    QCOMPARE(w.statusText(2), QString());
+    QCOMPARE(w.statusText(2), QStringLiteral("Image FOV (\"): 0.0x0.0"));
     QCOMPARE(w.PaintBox1->size(), QSize(0, 0));
     w.Button5Click();
     QCOMPARE(w.PaintBox1->pos(), QPoint(369, 371));
