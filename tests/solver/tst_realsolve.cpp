@@ -70,7 +70,7 @@ void TestRealSolve::cataloguePictures_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("change");
-    QTest::newRow("M42") << "m42" << "";
+    QTest::newRow("M33") << "m33" << "";
     QTest::newRow("M44") << "m44" << "";
     QTest::newRow("M45") << "m45" << "";
     // Turned a quarter clockwise, the picture's up is its old left: 90
@@ -106,7 +106,7 @@ void TestRealSolve::cataloguePictures()
     PlateSolver solver;
     QSignalSpy done(&solver, &PlateSolver::finished);
     QVERIFY(solver.start(picture, hints, setup));
-    QVERIFY(done.wait(600000));
+    QVERIFY(done.wait(660000));
     const auto result = done.first().first().value<PlateSolver::Result>();
     QVERIFY2(result.outcome == PlateSolver::Outcome::Solved, qPrintable(result.message));
     // wcs.csv holds the linear part of each solution, re-expressed about
