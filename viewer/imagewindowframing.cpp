@@ -593,6 +593,10 @@ public:
 
     void message(const QString &text) override { texts << text; }
     bool confirm(const QString &text) override { return m_previous->confirm(text); }
+    bool confirmAction(const QString &text, const QString &action) override
+    {
+        return m_previous->confirmAction(text, action);
+    }
     void error(const QString &text) override { texts << text; }
     std::optional<QString> openFile(const FileDialogOptions &options) override
     {

@@ -183,6 +183,7 @@ public:
     QStringList errors;
     void message(const QString &text) override { errors << text; }
     bool confirm(const QString &) override { return false; }
+    bool confirmAction(const QString &, const QString &) override { return false; }
     void error(const QString &text) override { errors << text; }
     std::optional<QString> openFile(const FileDialogOptions &) override { return file; }
     std::optional<QString> saveFile(const FileDialogOptions &) override { return std::nullopt; }
