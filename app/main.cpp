@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
     form1.MainMenu1->insertMenu(form1.Help1->menuAction(), nightMenu);
     const auto addPopupItems = [&form2, &night] {
         form2.PopupMenu1->addSeparator();
-        night.addMenuItems(form2.PopupMenu1, QStringLiteral("Observing S&ites..."), QStringLiteral("&Night..."),
+        night.addMenuItems(form2.PopupMenu1, QStringLiteral("Observing S&ites..."), QStringLiteral("Nig&ht..."),
                            QStringLiteral("Tar&gets Tonight..."));
     };
     if (form2.hasControls())

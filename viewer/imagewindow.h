@@ -314,6 +314,7 @@ private:
     // zoom's shift of the single frame's rule, or directly) carries the
     // centre with it.
     QPointF m_frameCentre;
+    QPointF drawnFrameCentre() const;
     QPoint m_laidOutBoxAt;
     // What a press on PaintBox1 drags: the frames, the knob (the angle) or,
     // off the frames, the picture below.

@@ -251,6 +251,13 @@ bool TForm2::pictureMirrored() const
     return mapping && eastIsClockwise(*mapping, angleReference()).value_or(false);
 }
 
+QPointF TForm2::drawnFrameCentre() const
+{
+    // The frames' middle where they are drawn now: the box may have been
+    // moved as a whole (dragged, "Center FOV") since it was laid out.
+    return m_frameCentre + QPointF(PaintBox1->pos() - m_laidOutBoxAt);
+}
+
 std::optional<QPointF> TForm2::rotationHandle() const
 {
     if (!ui.CheckBox1->isChecked() || !PaintBox1->hasMosaic())
@@ -258,7 +265,7 @@ std::optional<QPointF> TForm2::rotationHandle() const
     mosaicgeometry::MosaicLayout drawn = framingLayout();
     drawn.angleDeg = drawnAngleDeg();
     const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
-    return mosaicgeometry::handlePosition(drawn, QSizeF(frame), m_frameCentre);
+    return mosaicgeometry::handlePosition(drawn, QSizeF(frame), drawnFrameCentre());
 }
 
 void TForm2::showPanelList()
@@ -383,7 +390,7 @@ bool TForm2::pressOnFrames(QPoint pos) const
     mosaicgeometry::MosaicLayout drawn = framingLayout();
     drawn.angleDeg = drawnAngleDeg();
     const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
-    const QPointF centre = m_frameCentre - QPointF(PaintBox1->pos());
+    const QPointF centre = drawnFrameCentre() - QPointF(PaintBox1->pos());
     const QPolygonF edge = mosaicgeometry::outline(drawn, QSizeF(frame) + QSizeF(4, 4), centre);
     return edge.containsPoint(QPointF(pos), Qt::OddEvenFill);
 }
@@ -424,7 +431,7 @@ void TForm2::PaintBox1MouseMove(QPoint pos)
     if (m_frameDrag == FrameDrag::Knob) {
         mosaicgeometry::MosaicLayout layout = framingLayout();
         const double turned =
-            mosaicgeometry::draggedAngleDeg(0, m_frameCentre, m_knobPress, QPointF(PaintBox1->pos() + pos));
+            mosaicgeometry::draggedAngleDeg(0, drawnFrameCentre(), m_knobPress, QPointF(PaintBox1->pos() + pos));
         layout.angleDeg = m_angleAtPress + (pictureMirrored() ? -turned : turned);
         m_framing->setLayout(layout);
         return;

@@ -72,14 +72,14 @@ PictureSolving::PictureSolving(QWidget *window, QMenu *menu, WindowHooks hooks, 
     , m_setup(std::make_unique<solvefield::SolverSetup>(setupFromSettings()))
 {
     menu->addSeparator();
-    SolvePicture1 = menu->addAction(QStringLiteral("Sol&ve Picture..."));
+    SolvePicture1 = menu->addAction(QStringLiteral("Solv&e Picture..."));
     SolvePicture1->setObjectName(QStringLiteral("SolvePicture1"));
     SolvePicture1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     SolvePicture1->setShortcutContext(Qt::WindowShortcut);
     window->addAction(SolvePicture1);
     UsePictureAngle1 = menu->addAction(QStringLiteral("&Use Picture's Angle"));
     UsePictureAngle1->setObjectName(QStringLiteral("UsePictureAngle1"));
-    SaveSkyCoordinates1 = menu->addAction(QStringLiteral("Save Sky &Coordinates..."));
+    SaveSkyCoordinates1 = menu->addAction(QStringLiteral("Save Sky Coor&dinates..."));
     SaveSkyCoordinates1->setObjectName(QStringLiteral("SaveSkyCoordinates1"));
     connect(SolvePicture1, &QAction::triggered, this, [this] { SolvePicture1Click(); });
     connect(UsePictureAngle1, &QAction::triggered, this, [this] { UsePictureAngle1Click(); });
@@ -163,7 +163,7 @@ bool PictureSolving::isSolving() const
 void PictureSolving::updateItems()
 {
     const QString problem = solvefield::availabilityProblem(*m_setup);
-    SolvePicture1->setText(problem.isEmpty() ? QStringLiteral("Sol&ve Picture...")
+    SolvePicture1->setText(problem.isEmpty() ? QStringLiteral("Solv&e Picture...")
                                              : QStringLiteral("Solve Picture (install: %1)")
                                                    .arg(QString::fromLatin1(solvefield::InstallCommand)));
     SolvePicture1->setEnabled(!m_solver->isRunning());

@@ -7,6 +7,7 @@
 #include "framingwindow.h"
 #include "imagewindowfixture.h"
 #include "sexagesimal.h"
+#include "skyprojection.h"
 #include "wcsreference.h"
 
 #include <QtTest>
@@ -109,7 +110,9 @@ void frameOn(ImageWindowFixture &f, TForm2 &w, CameraOpticsData optics = {30, 20
 // The angle of the knob about the frames' middle, counter-clockwise from up.
 double knobAngle(TForm2 &w)
 {
-    const QPointF middle = QRectF(w.PaintBox1->geometry()).center();
+    // From the mosaic's centre as drawn on the screen to its knob.
+    const QPointF middle = QPointF(w.Image1->pos())
+                           + pictureToDisplayed(w.mosaicCentreOnPicture(), w.Image1->pictureSize(), w.Image1->size());
     const QPointF knob = *w.rotationHandle();
     return std::atan2(-(knob.x() - middle.x()), -(knob.y() - middle.y())) * 180 / 3.141592653589793;
 }
@@ -346,8 +349,9 @@ void TestCatalogueSky::pointerReadOutOnlyWithTrueSky()
     QVERIFY(w.SetCoordinate1->isEnabled());
     RowReference row(QStringLiteral("ngc1300"));
     const QSize size = w.Image1->pictureSize();
-    const QPointF onPicture(pointer.x() * double(size.width()) / w.Image1->width(),
-                            pointer.y() * double(size.height()) / w.Image1->height());
+    // Read at the middle of the screen pixel pointed at.
+    const QPointF onPicture((pointer.x() + 0.5) * double(size.width()) / w.Image1->width(),
+                            (pointer.y() + 0.5) * double(size.height()) / w.Image1->height());
     const auto [ra, dec] = row.sky(onPicture);
     QVERIFY(separationArcsec(sky->raDeg, sky->decDeg, ra, dec) < 0.1);
     w.TrueSky1->trigger();
