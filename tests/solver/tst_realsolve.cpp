@@ -70,9 +70,11 @@ void TestRealSolve::cataloguePictures_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("change");
+    // Pictures the two smallest Tycho-2 index packages solve in seconds.
+    // M45's stars are spread too thinly for them: it took minutes here and
+    // stays out until a hint makes it quick.
     QTest::newRow("M33") << "m33" << "";
     QTest::newRow("M44") << "m44" << "";
-    QTest::newRow("M45") << "m45" << "";
     // Turned a quarter clockwise, the picture's up is its old left: 90
     // degrees further from north through east. Mirrored left to right,
     // up stays where it was.
