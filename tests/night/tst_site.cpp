@@ -280,7 +280,7 @@ void TestSite::sitesRefused_data()
         << QByteArray("[Sites]\nCount=1\n\n[Site1]\nName=A\nLatitude=5\nLongitude=20\nTimeZone=Nowhere/City\n")
         << "line 8: Site \"A\": The time zone \"Nowhere/City\" is not known";
     QTest::newRow("current beyond") << QByteArray("[Sites]\nCount=1\nCurrent=4\n") + good << "line 3: The current site";
-    QTest::newRow("binary") << QByteArray("[Sites]\nCount=1\n\x00\xff", 20) << "not a text file";
+    QTest::newRow("binary") << QByteArray("[Sites]\nCount=1\n\x00\xff", 18) << "not a text file";
     QTest::newRow("huge count") << QByteArray("[Sites]\nCount=99999999\n") << "is not a number from 0 to 1000";
 }
 
