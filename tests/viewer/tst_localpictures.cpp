@@ -571,7 +571,9 @@ void TestLocalPictures::grayPictureIsPaintedWithoutA32BitCopy()
     QVERIFY(w.Image1->reducedCopies() >= 1);
     const QSize size = painted.size();
     QCOMPARE(qGray(painted.pixel(size.width() / 4, size.height() / 2)), 0);
-    QCOMPARE(qGray(painted.pixel(size.width() * 3 / 4, size.height() / 2)), 255);
+    // Right of the middle but inside the part of the window on the screen
+    // (the offscreen screen is narrower than the window).
+    QCOMPARE(qGray(painted.pixel(size.width() * 5 / 8, size.height() / 2)), 255);
 
     // Zoomed in, a part of the full picture: the same halves.
     for (int i = 0; i < 6; ++i)
