@@ -58,6 +58,9 @@ const std::vector<SettingKey> &settingKeys()
          &Settings::solverIndexFolder},
         {"Solver", "TimeLimitSeconds", "120", "how long a plate solve may take before it gives up",
          &Settings::solverTimeLimitSeconds},
+        {"Night", "MinimumAltitudeDeg", "30",
+         "the lowest altitude, in degrees (0 to 89), at which the night windows count a target as observable",
+         &Settings::nightMinimumAltitudeDeg},
     };
     return keys;
 }

@@ -40,6 +40,8 @@ struct Settings
     QString solverIndexFolder; // the index files; empty: /usr/share/astrometry
     QString solverTimeLimitSeconds;
 
+    QString nightMinimumAltitudeDeg; // the night windows' lowest useful altitude, remembered
+
     Settings(); // every value at its default
 
     // Missing file or key: the default. An unreadable file raises KorvaneError.

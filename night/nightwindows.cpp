@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "guarded.h"
 #include "nightwindow.h"
+#include "settings.h"
 #include "sitesdialog.h"
 #include "targetswindow.h"
 
@@ -10,11 +11,27 @@
 #include <QEvent>
 #include <QMenu>
 
+#include <cmath>
+
+namespace {
+
+// The minimum altitude the user chose last, as korvane.ini remembers it; a
+// value edited by hand out of the box's range gives the default back.
+double rememberedMinimumAltitude()
+{
+    bool ok = false;
+    const double degrees = settings().nightMinimumAltitudeDeg.trimmed().toDouble(&ok);
+    return ok && std::isfinite(degrees) && degrees >= 0 && degrees <= 89 ? degrees : 30.0;
+}
+
+} // namespace
+
 NightWindows::NightWindows(NightLink &link, Files files, Clock clock, QObject *parent)
     : QObject(parent)
     , m_link(link)
     , m_files(std::move(files))
     , m_clock(std::move(clock))
+    , m_minimumAltitude(rememberedMinimumAltitude())
 {
 }
 
@@ -92,6 +109,7 @@ void NightWindows::openNight()
         connect(m_night, &NightWindow::minimumAltitudeChanged, this, [this](double degrees) {
             m_minimumAltitude = degrees;
             updateTargetsNight();
+            guarded([degrees] { changeSetting(&Settings::nightMinimumAltitudeDeg, QString::number(degrees)); });
         });
         connect(m_night, &NightWindow::siteChosen, this, [this](int index) {
             m_sites->current = index;

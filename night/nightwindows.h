@@ -77,7 +77,7 @@ private:
     Files m_files;
     Clock m_clock;
     std::optional<SiteList> m_sites;
-    double m_minimumAltitude = 30;
+    double m_minimumAltitude;
     std::optional<SkyTarget> m_chosen; // from the table; else the framing's
 
     SitesDialog *m_sitesDialog = nullptr;

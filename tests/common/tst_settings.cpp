@@ -95,9 +95,10 @@ void TestSettings::shippedFileListsEveryKeyAtItsDefault()
         QVERIFY2(line.contains('='), line.constData());
         ++keys;
     }
-    QCOMPARE(keys, 20);
+    QCOMPARE(keys, 21);
     QCOMPARE(ini.value("Viewer", "TrueSkyPositions"), QByteArray("0"));
     QCOMPARE(ini.value("Solver", "TimeLimitSeconds"), QByteArray("120"));
+    QCOMPARE(ini.value("Night", "MinimumAltitudeDeg"), QByteArray("30"));
     QCOMPARE(ini.value("Solver", "Program"), QByteArray());
 
     // every key written comes back as the compiled-in default

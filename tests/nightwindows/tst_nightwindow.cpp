@@ -10,6 +10,7 @@
 #include "nightwindows.h"
 #include "numberbox.h"
 #include "scripteddialogs.h"
+#include "settings.h"
 #include "sitesdialog.h"
 
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,6 +37,7 @@ private slots:
     void hoverShowsTheSkyUnderThePointer_data();
     void hoverShowsTheSkyUnderThePointer();
     void minimumAltitudeChangesTheFigures();
+    void minimumAltitudeRemembered();
     void chartSavedAsPng();
     void unreadableSitesFileIsNamed();
 };
@@ -209,6 +212,40 @@ void TestNightWindow::minimumAltitudeChangesTheFigures()
     QCOMPARE(w->chart->model().minimumAltitudeDeg, 60.0);
     QVERIFY(w->plan()->targetEvents(m31()).hoursAboveMinimumInDarkness < at30);
     QCOMPARE(f.night->minimumAltitude(), 60.0);
+}
+
+void TestNightWindow::minimumAltitudeRemembered()
+{
+    Fixture f(oneSite(munich()));
+    const QString ini = f.dir.filePath(QStringLiteral("korvane.ini"));
+    QFile mine(ini);
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.write("; mine\n[Night]\nMinimumAltitudeDeg=120\n"); // edited by hand, out of range
+    mine.close();
+    const Settings previous = settings();
+    installSettings(Settings::load(ini));
+    setSettingsFile(ini);
+    const auto restore = qScopeGuard([&] {
+        setSettingsFile(QString());
+        installSettings(previous);
+    });
+
+    f.night = std::make_unique<NightWindows>(f.link, NightWindows::Files{f.sitesFile(), f.dir.filePath("targets.lst")},
+                                             [&f] { return f.now; });
+    QCOMPARE(f.night->minimumAltitude(), 30.0);
+    f.night->openNight();
+    f.night->nightWindow()->minimumBox->setValue(45);
+    QVERIFY(mine.open(QIODevice::ReadOnly));
+    QCOMPARE(mine.readAll(), QByteArray("; mine\n[Night]\nMinimumAltitudeDeg=45\n"));
+    mine.close();
+
+    // The next start opens the night at the altitude chosen last.
+    installSettings(Settings::load(ini));
+    NightWindows next(f.link, NightWindows::Files{f.sitesFile(), f.dir.filePath("targets.lst")}, [&f] { return f.now; });
+    QCOMPARE(next.minimumAltitude(), 45.0);
+    next.openNight();
+    QCOMPARE(next.nightWindow()->minimumBox->value(), 45.0);
+    QVERIFY(f.scripted.shown.isEmpty());
 }
 
 void TestNightWindow::chartSavedAsPng()
