@@ -2,6 +2,7 @@
 
 #include "korvaneerror.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ephemeris {
@@ -34,6 +35,23 @@ Moment moment(const QDateTime &utcIn)
     return m;
 }
 
+Moment later(const Moment &start, double seconds)
+{
+    const double days = seconds / ERFA_DAYSEC;
+    Moment m = start;
+    m.utc2 += days;
+    m.tt2 += days;
+    m.ut12 += days;
+    return m;
+}
+
+bool leapSecondBetween(const QDateTime &fromUtc, const QDateTime &toUtc)
+{
+    const Moment a = moment(fromUtc), b = moment(toUtc);
+    const double ttSeconds = ((b.tt1 - a.tt1) + (b.tt2 - a.tt2)) * ERFA_DAYSEC;
+    return std::abs(ttSeconds - double(fromUtc.msecsTo(toUtc)) / 1000.0) > 0.5;
+}
+
 double standardPressureHpa(double elevationM)
 {
     return 1013.25 * std::exp(-elevationM / 8150.0);
@@ -47,7 +65,7 @@ Frame frame(const ObservingSite &site, const QDateTime &utc)
 namespace {
 
 Frame build(const ObservingSite &site, const Moment &when, double x, double y, double s,
-            const EarthOrbit *orbit = nullptr)
+            const EarthOrbit *orbit = nullptr, const MoonOrbit *moon = nullptr)
 {
     Frame f;
     f.when = when;
@@ -58,6 +76,10 @@ Frame build(const ObservingSite &site, const Moment &when, double x, double y, d
         orbit->at(when, f.earthBary, f.earthHelio);
     else
         eraEpv00(when.tt1, when.tt2, f.earthHelio, f.earthBary);
+    if (moon) {
+        moon->at(when, f.moonGeo);
+        f.moonKnown = true;
+    }
     double refa = 0, refb = 0;
     eraRefco(standardPressureHpa(site.elevationM), StandardTemperatureC, StandardHumidity, StandardWavelengthMicron,
              &refa, &refb);
@@ -86,9 +108,10 @@ Frame frameNear(const Frame &anchor, const ObservingSite &site, const Moment &wh
     return build(site, when, anchor.cipX, anchor.cipY, anchor.cioS);
 }
 
-Frame frameNear(const Frame &anchor, const EarthOrbit &orbit, const ObservingSite &site, const Moment &when)
+Frame frameNear(const Frame &anchor, const EarthOrbit &orbit, const MoonOrbit &moon, const ObservingSite &site,
+                const Moment &when)
 {
-    return build(site, when, anchor.cipX, anchor.cipY, anchor.cioS, &orbit);
+    return build(site, when, anchor.cipX, anchor.cipY, anchor.cioS, &orbit, &moon);
 }
 
 EarthOrbit::EarthOrbit(const Moment &from, const Moment &to)
@@ -132,6 +155,40 @@ void EarthOrbit::at(const Moment &m, double bary[2][3], double helio[2][3]) cons
     hermite(m_helio[k], m_helio[k + 1], h, t - m_t[k], helio);
 }
 
+MoonOrbit::MoonOrbit(const Moment &from, const Moment &to)
+{
+    m_tt1 = from.tt1;
+    m_t0 = from.tt2;
+    const double span = (to.tt1 - from.tt1) + to.tt2 - m_t0;
+    const int steps = std::clamp(int(std::ceil(span / StepDays)), 1, 48);
+    m_nodes.resize(size_t(steps) + 1);
+    for (int k = 0; k <= steps; ++k) {
+        double pv[2][3];
+        eraMoon98(m_tt1, m_t0 + k * StepDays, pv);
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 3; ++j)
+                m_nodes[size_t(k)][size_t(i)][size_t(j)] = pv[i][j];
+    }
+}
+
+void MoonOrbit::at(const Moment &m, double geo[2][3]) const
+{
+    const double t = (m.tt1 - m_tt1) + m.tt2 - m_t0;
+    // Outside the span (a refinement a little past its end) the series itself.
+    if (m_nodes.size() < 2 || !(t >= 0 && t <= double(m_nodes.size() - 1) * StepDays)) {
+        eraMoon98(m.tt1, m.tt2, geo);
+        return;
+    }
+    const size_t i = std::min(size_t(t / StepDays), m_nodes.size() - 2);
+    double p0[2][3], p1[2][3];
+    for (size_t a = 0; a < 2; ++a)
+        for (size_t b = 0; b < 3; ++b) {
+            p0[a][b] = m_nodes[i][a][b];
+            p1[a][b] = m_nodes[i + 1][a][b];
+        }
+    hermite(p0, p1, StepDays, t - double(i) * StepDays, geo);
+}
+
 namespace {
 
 // From a BCRS vector observer -> body (au) and the body's barycentric
@@ -166,7 +223,13 @@ void sunBary(const Frame &f, double pos[3], double vel[3])
 
 void moonBary(const Frame &f, double pos[3], double vel[3], double geo[2][3])
 {
-    eraMoon98(f.when.tt1, f.when.tt2, geo);
+    if (f.moonKnown) {
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 3; ++j)
+                geo[i][j] = f.moonGeo[i][j];
+    } else {
+        eraMoon98(f.when.tt1, f.when.tt2, geo);
+    }
     for (int i = 0; i < 3; ++i) {
         pos[i] = f.earthBary[0][i] + geo[0][i];
         vel[i] = f.earthBary[1][i] + geo[1][i];

@@ -10,6 +10,9 @@
 
 #include <QDateTime>
 
+#include <array>
+#include <vector>
+
 namespace ephemeris {
 
 // An instant in ERFA's two-part Julian dates: UTC (ERFA's quasi-JD, which
@@ -23,6 +26,10 @@ struct Moment
     double ut11 = 0, ut12 = 0;
 };
 Moment moment(const QDateTime &utc);
+// The instant `seconds` after `start`, with no leap second between them
+// (a night's instants: the caller checks its span once, `leapSecondBetween`).
+Moment later(const Moment &start, double seconds);
+bool leapSecondBetween(const QDateTime &fromUtc, const QDateTime &toUtc);
 
 // Standard conditions for refraction: 10 degrees C, dry air, 0.55 micron,
 // the pressure of the standard atmosphere at the site's elevation.
@@ -41,6 +48,8 @@ struct Frame
     double earthBary[2][3]{};  // Earth's barycentric position (au) and velocity (au/day)
     double earthHelio[2][3]{}; // Earth's heliocentric position and velocity
     double cipX = 0, cipY = 0, cioS = 0; // precession-nutation (IAU 2006/2000A)
+    bool moonKnown = false;      // moonGeo holds the Moon (frameNear with a MoonOrbit)
+    double moonGeo[2][3]{};      // the Moon's geocentric position (au) and velocity (au/day)
 };
 Frame frame(const ObservingSite &site, const QDateTime &utc);
 Frame frame(const ObservingSite &site, const Moment &when);
@@ -60,13 +69,31 @@ private:
     double m_bary[3][2][3]{}, m_helio[3][2][3]{};
 };
 
+// The Moon's geocentric position and velocity over a span of up to two
+// days: eraMoon98 every hour, cubic Hermite between (well under a
+// milliarcsecond off; eraMoon98 itself costs some two hundred sines, and a
+// night asks for the Moon at some five hundred instants).
+class MoonOrbit
+{
+public:
+    MoonOrbit() = default;
+    MoonOrbit(const Moment &from, const Moment &to);
+    void at(const Moment &m, double geo[2][3]) const;
+
+private:
+    static constexpr double StepDays = 1.0 / 24.0;
+    double m_tt1 = 0, m_t0 = 0; // the first node, TT days after m_tt1
+    std::vector<std::array<std::array<double, 3>, 2>> m_nodes;
+};
+
 // A frame within a day of `anchor`, with the anchor's precession-nutation
 // (it moves the sky by less than 0.2" in a day) and everything else exact:
 // the Earth's rotation, its orbit, the observer's place and velocity. A
 // tenth of the cost of frame(), for the night's many instants.
 Frame frameNear(const Frame &anchor, const ObservingSite &site, const Moment &when);
-// The same with the Earth's orbit interpolated.
-Frame frameNear(const Frame &anchor, const EarthOrbit &orbit, const ObservingSite &site, const Moment &when);
+// The same with the Earth's orbit and the Moon interpolated.
+Frame frameNear(const Frame &anchor, const EarthOrbit &orbit, const MoonOrbit &moon, const ObservingSite &site,
+                const Moment &when);
 
 // An apparent place in CIRS (radians) and the distance from the observer
 // (au; 0 for a star).

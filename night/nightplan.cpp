@@ -23,8 +23,38 @@ struct Crossing
     bool rising = false; // from below the threshold to above it
 };
 
+// The zero of fn between a and b (fa = fn(a) and fb = fn(b) of opposite
+// signs), to Resolution. A night's curves are smooth over a step, so the
+// straight line through the bracket's ends falls within a fraction of a
+// second of the zero: two probes Resolution apart round that guess close the
+// bracket, mostly at the first try (bisection needs ten evaluations). A
+// guess that does not halve the bracket is followed by the middle.
+double zeroBetween(double a, double b, double fa, double fb, const std::function<double(double)> &fn)
+{
+    constexpr double Half = Resolution / 2;
+    bool bisect = false;
+    while (b - a > Resolution) {
+        const double width = b - a;
+        const double guess = bisect ? (a + b) / 2 : (a * fb - b * fa) / (fb - fa);
+        const double m = std::clamp(std::isfinite(guess) ? guess : (a + b) / 2, a + Half, b - Half);
+        const double lo = m - Half, hi = m + Half;
+        const double flo = fn(lo), fhi = fn(hi);
+        if ((flo < 0) != (fhi < 0))
+            return m;
+        if ((flo < 0) == (fa < 0)) {
+            a = hi;
+            fa = fhi;
+        } else {
+            b = lo;
+            fb = flo;
+        }
+        bisect = b - a > width / 2;
+    }
+    return (a + b) / 2;
+}
+
 // The crossings of fn through zero over the grid's samples (values[i] =
-// fn(offsets[i])), each refined by bisection to Resolution.
+// fn(offsets[i])), each refined to Resolution.
 std::vector<Crossing> crossings(const std::vector<double> &offsets, const std::vector<double> &values,
                                 const std::function<double(double)> &fn)
 {
@@ -33,19 +63,7 @@ std::vector<Crossing> crossings(const std::vector<double> &offsets, const std::v
         const double va = values[i], vb = values[i + 1];
         if ((va < 0) == (vb < 0))
             continue;
-        double a = offsets[i], b = offsets[i + 1];
-        double fa = va;
-        while (b - a > Resolution) {
-            const double m = (a + b) / 2;
-            const double fm = fn(m);
-            if ((fm < 0) == (fa < 0)) {
-                a = m;
-                fa = fm;
-            } else {
-                b = m;
-            }
-        }
-        out.push_back({(a + b) / 2, va < 0});
+        out.push_back({zeroBetween(offsets[i], offsets[i + 1], va, vb, fn), va < 0});
     }
     return out;
 }
@@ -169,8 +187,13 @@ NightPlan::NightPlan(const ObservingSite &site, QDate night, const NightSettings
     // shares its precession-nutation.
     g.midnight = ephemeris::frame(site, midnight);
     const ephemeris::EarthOrbit orbit(ephemeris::moment(start), ephemeris::moment(end));
+    const ephemeris::MoonOrbit moonOrbit(ephemeris::moment(start), ephemeris::moment(end));
+    // A night without a leap second (nearly all) steps its instants in
+    // plain seconds from its start.
+    const bool leap = ephemeris::leapSecondBetween(start, end);
     auto frameAt = [&](double offset) {
-        return ephemeris::frameNear(g.midnight, orbit, site, ephemeris::moment(at(offset)));
+        return ephemeris::frameNear(g.midnight, orbit, moonOrbit, site,
+                                    leap ? ephemeris::moment(at(offset)) : ephemeris::later(g.windowStart, offset));
     };
 
     g.offsets.reserve(size_t(g.windowSeconds / g.stepSeconds) + 2);
@@ -191,9 +214,14 @@ NightPlan::NightPlan(const ObservingSite &site, QDate night, const NightSettings
     // altitude.
     auto sunAltitude = [](const ephemeris::Frame &f) { return ephemeris::geometricAltitudeDeg(f, ephemeris::sun(f)); };
     const size_t n = g.frames.size();
+    // The Sun's and the Moon's places at each step, for the events and the curves.
+    std::vector<ephemeris::Apparent> sunPlaces(n), moonPlaces(n);
     g.sunGeometricDeg.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        g.sunGeometricDeg[i] = sunAltitude(g.frames[i]);
+    for (size_t i = 0; i < n; ++i) {
+        sunPlaces[i] = ephemeris::sun(g.frames[i]);
+        moonPlaces[i] = ephemeris::moon(g.frames[i]);
+        g.sunGeometricDeg[i] = ephemeris::geometricAltitudeDeg(g.frames[i], sunPlaces[i]);
+    }
 
     auto sunCrossings = [&](double threshold) {
         std::vector<double> values(n);
@@ -265,15 +293,15 @@ NightPlan::NightPlan(const ObservingSite &site, QDate night, const NightSettings
     }
 
     // The Moon: its upper limb at the horizon with standard refraction.
-    auto moonLimb = [](const ephemeris::Frame &f) {
-        const ephemeris::Apparent m = ephemeris::moon(f);
+    auto moonLimbOf = [](const ephemeris::Frame &f, const ephemeris::Apparent &m) {
         const double semidiameter = std::asin(ephemeris::MoonRadiusKm * 1000.0 / (m.distanceAu * ERFA_DAU)) * DegPerRad;
         return ephemeris::geometricAltitudeDeg(f, m) + HorizonRefractionDeg + semidiameter;
     };
+    auto moonLimb = [&](const ephemeris::Frame &f) { return moonLimbOf(f, ephemeris::moon(f)); };
     {
         std::vector<double> values(n);
         for (size_t i = 0; i < n; ++i)
-            values[i] = moonLimb(g.frames[i]);
+            values[i] = moonLimbOf(g.frames[i], moonPlaces[i]);
         const auto cs = crossings(g.offsets, values, [&](double t) { return moonLimb(frameAt(t)); });
         m_events.moonrise = toUtc(firstOf(cs, true));
         m_events.moonset = toUtc(firstOf(cs, false));
@@ -294,15 +322,22 @@ NightPlan::NightPlan(const ObservingSite &site, QDate night, const NightSettings
     auto addSample = [&](std::vector<TimedAltitude> &curve, const QDateTime &utc, const ephemeris::Observed &o) {
         curve.push_back({utc, o.altitudeDeg, o.geometricAltitudeDeg, o.azimuthDeg});
     };
-    auto sample = [&](const ephemeris::Frame &f, const QDateTime &utc) {
-        addSample(m_sun, utc, ephemeris::observe(f, ephemeris::sun(f)));
-        addSample(m_moon, utc, ephemeris::observe(f, ephemeris::moon(f)));
+    auto sample = [&](const ephemeris::Frame &f, const QDateTime &utc, const ephemeris::Apparent &sun,
+                      const ephemeris::Apparent &moon) {
+        addSample(m_sun, utc, ephemeris::observe(f, sun));
+        addSample(m_moon, utc, ephemeris::observe(f, moon));
     };
-    sample(frameAt(chartFrom), m_start);
+    auto sampleAt = [&](double offset, const QDateTime &utc) {
+        const ephemeris::Frame f = frameAt(offset);
+        sample(f, utc, ephemeris::sun(f), ephemeris::moon(f));
+    };
+    m_sun.reserve(n + 2);
+    m_moon.reserve(n + 2);
+    sampleAt(chartFrom, m_start);
     for (size_t i = 0; i < n; ++i)
         if (g.offsets[i] > chartFrom && g.offsets[i] < chartTo)
-            sample(g.frames[i], at(g.offsets[i]));
-    sample(frameAt(chartTo), m_end);
+            sample(g.frames[i], at(g.offsets[i]), sunPlaces[i], moonPlaces[i]);
+    sampleAt(chartTo, m_end);
 
     // Bands: the chart cut at every crossing, each piece named at its middle.
     bandCuts.push_back(chartFrom);
@@ -385,21 +420,9 @@ double geometricAt(const NightGrid &g, const ephemeris::Apparent &place, double 
     return ephemeris::geometricAltitudeDeg(f, place);
 }
 
-// Bisection of fn's zero between a and b (fn(a), fn(b) of opposite signs).
 double refineZero(double a, double b, const std::function<double(double)> &fn)
 {
-    double fa = fn(a);
-    while (b - a > Resolution) {
-        const double m = (a + b) / 2;
-        const double fm = fn(m);
-        if ((fm < 0) == (fa < 0)) {
-            a = m;
-            fa = fm;
-        } else {
-            b = m;
-        }
-    }
-    return (a + b) / 2;
+    return zeroBetween(a, b, fn(a), fn(b), fn);
 }
 
 } // namespace

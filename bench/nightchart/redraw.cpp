@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -30,6 +31,15 @@ struct Link : NightLink
     CameraFrame cameraFrame() const override { return {60, 40, 60, 40}; }
     void takeTarget(const SkyTarget &) override {}
 };
+
+// The processor time of the whole process (the raster engine paints on
+// helper threads too), in ms: steadier than the clock on a busy machine.
+double processorMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 double median(std::vector<double> v)
 {
@@ -66,22 +76,29 @@ int main(int argc, char *argv[])
     paint();
     resetPeakMemory();
     const long before = processStatusKb("VmRSS:");
-    std::vector<double> stepped, repainted;
+    std::vector<double> stepped, repainted, steppedCpu, repaintedCpu;
     QElapsedTimer clock;
     for (int r = 0; r < rounds; ++r) {
+        double cpu = processorMs();
         clock.start();
         window->nextButton->click();
         paint();
         stepped.push_back(double(clock.nsecsElapsed()) / 1e6);
+        steppedCpu.push_back(processorMs() - cpu);
+        cpu = processorMs();
         clock.start();
         window->chart->update();
         paint();
         repainted.push_back(double(clock.nsecsElapsed()) / 1e6);
+        repaintedCpu.push_back(processorMs() - cpu);
     }
     const double a = median(stepped), b = median(repainted);
-    std::printf("window %dx%d, %d rounds\n", window->width(), window->height(), rounds);
-    std::printf("date step and redraw   %8.2f ms\nredraw alone           %8.2f ms\nratio                  %8.2f (goal <= 1.5)\n",
-                a, b, a / b);
+    const double ac = median(steppedCpu), bc = median(repaintedCpu);
+    std::printf("window %dx%d, %d rounds; medians, clock time and processor time\n", window->width(), window->height(),
+                rounds);
+    std::printf("date step and redraw   %8.2f ms %8.2f ms\nredraw alone           %8.2f ms %8.2f ms\n"
+                "ratio                  %8.2f    %8.2f    (goal <= 1.5)\n",
+                a, ac, b, bc, a / b, ac / bc);
     std::printf("peak memory growth     %8.1f MB\n", double(processStatusKb("VmHWM:") - before) / 1024);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "nightplan.h"
+#include "skyatsite.h"
 #include "targettable.h"
 
 #include "korvaneerror.h"
@@ -32,6 +33,8 @@ private slots:
     void targetCases();
     void fastPathAgrees_data();
     void fastPathAgrees();
+    void curvesAgreeWithTheExactSky_data();
+    void curvesAgreeWithTheExactSky();
     void refusedInput_data();
     void refusedInput();
     void datesAtTheEnds_data();
@@ -280,6 +283,42 @@ void TestNightPlan::targetCases()
         if (neverRises)
             QVERIFY(a.geometricAltitudeDeg < 0);
         QVERIFY(a.geometricAltitudeDeg <= e.transitAltitudeDeg + 0.01);
+    }
+}
+
+void TestNightPlan::curvesAgreeWithTheExactSky_data()
+{
+    QTest::addColumn<ObservingSite>("where");
+    QTest::addColumn<QDate>("night");
+    QTest::newRow("Munich, December") << munich() << QDate(2026, 12, 21);
+    QTest::newRow("Suva, across the date line, DST") << suva() << QDate(2026, 12, 21);
+    QTest::newRow("Tromso, fall back") << tromso() << QDate(2026, 10, 24);
+}
+
+// The chart's Sun and Moon, worked out on the night's shared frames (one
+// precession-nutation, the Earth and the Moon interpolated), stay within a
+// fraction of an arc-second of each instant worked out on its own.
+void TestNightPlan::curvesAgreeWithTheExactSky()
+{
+    QFETCH(ObservingSite, where);
+    QFETCH(QDate, night);
+    const NightPlan plan(where, night, {});
+    const SkyAtSite exact(where);
+    constexpr double Tolerance = 0.5 / 3600;
+    for (const auto &[curve, of] : {std::pair{&plan.sunCurve(), &SkyAtSite::sun}, std::pair{&plan.moonCurve(), &SkyAtSite::moon}}) {
+        QVERIFY(curve->size() > 100);
+        for (size_t i = 0; i < curve->size(); i += 7) {
+            const TimedAltitude &sample = (*curve)[i];
+            const HorizontalPlace place = (exact.*of)(sample.utc);
+            QVERIFY2(std::abs(sample.geometricAltitudeDeg - place.geometricAltitudeDeg) < Tolerance,
+                     qPrintable(QStringLiteral("%1: %2 against %3")
+                                    .arg(sample.utc.toString(Qt::ISODate))
+                                    .arg(sample.geometricAltitudeDeg, 0, 'f', 6)
+                                    .arg(place.geometricAltitudeDeg, 0, 'f', 6)));
+            const double across = std::remainder(sample.azimuthDeg - place.azimuthDeg, 360.0)
+                                  * std::cos(place.geometricAltitudeDeg * M_PI / 180);
+            QVERIFY(std::abs(across) < Tolerance);
+        }
     }
 }
 
