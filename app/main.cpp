@@ -7,7 +7,6 @@
 #include "programsetup.h"
 #include "deferredsourcepages.h"
 #include "startupfiles.h"
-#include "startupheap.h"
 #include "mainwindow.h"
 #include "imagewindow.h"
 
@@ -24,7 +23,6 @@
 
 int main(int argc, char *argv[])
 {
-    startupheap::reserve(); // before anything allocates
     // 1. The application object; the main window owns the taskbar button.
     KorvaneApplication app(argc, argv);
     // `korvane [FILE]`: --help and --version answer and end here, before

@@ -6,11 +6,9 @@
 #include "korvaneapplication.h"
 #include "programsetup.h"
 #include "mainwindow.h"
-#include "startupheap.h"
 
 int main(int argc, char *argv[])
 {
-    startupheap::reserve();
     KorvaneApplication app(argc, argv);
     ProgramSetup setup;
     TForm1 form1(QCoreApplication::applicationDirPath());
