@@ -25,7 +25,7 @@ void TestCurlLibrary::loadsTheBuildsLibrary()
     QVERIFY(easy);
     QCOMPARE(curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"), CURLE_OK);
     // And a refusal comes back as a result, which the downloads check.
-    QCOMPARE_NE(curl->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 7L), CURLE_OK);
+    QCOMPARE_NE(curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,nonsense"), CURLE_OK);
     curl->easy_cleanup(easy);
 }
 
