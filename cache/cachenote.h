@@ -28,8 +28,4 @@ QString sizeText(qint64 bytes);
 // picture cache is empty (limit 500 MB, /home/ada/.cache/korvane)."
 QString summary(const CacheUsage &usage, qint64 limitBytes, const QString &folder);
 
-// Appended to the usual failure message when the network failed and the
-// cache had no answer.
-inline constexpr char OfflineNotCached[] = " (offline, not in the cache)";
-
 } // namespace cachenote

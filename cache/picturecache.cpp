@@ -1,5 +1,6 @@
 #include "picturecache.h"
 
+#include "cachenote.h"
 #include "korvaneerror.h"
 #include "savefile.h"
 
@@ -133,6 +134,16 @@ std::optional<CacheEntry> PictureCache::find(const QString &url)
     return entry;
 }
 
+bool PictureCache::drop(const QString &url)
+{
+    return QFile::remove(entryPath(url));
+}
+
+QString PictureCache::note(const CacheEntry &entry, bool outOfDate) const
+{
+    return cachenote::note(entry.fetched, now(), outOfDate);
+}
+
 bool PictureCache::store(const CacheEntry &entry)
 {
     const QByteArray bytes = encode(entry);
@@ -232,5 +243,6 @@ PictureCache *pictureCache()
 
 PictureCache *installPictureCache(PictureCache *cache)
 {
+    installReplyStore(cache);
     return std::exchange(g_cache, cache);
 }

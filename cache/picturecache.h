@@ -1,5 +1,7 @@
 #pragma once
 
+#include "replystore.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QProcessEnvironment>
@@ -26,19 +28,9 @@
 // go first when the folder grows past its limit; "used" is the file's
 // modification time, set at every hit, so no index needs keeping in step.
 // Eviction runs under a lock file, so two programs do not both evict.
-enum class Freshness {
-    Lasting,  // a picture of a given place or date: the same answer for ever
-    RealTime, // the latest picture of an instrument, the Moon now: an hour
-};
-
-struct CacheEntry
-{
-    QString url;
-    QDateTime fetched; // UTC
-    Freshness freshness = Freshness::Lasting;
-    QByteArray description;
-    QByteArray body;
-};
+//
+// It is the store of the one fetch path (net/replystore.h): installed, the
+// requests with a cache policy (Freshness) are answered and kept here.
 
 struct CacheUsage
 {
@@ -46,7 +38,7 @@ struct CacheUsage
     int entries = 0;
 };
 
-class PictureCache
+class PictureCache : public ReplyStore
 {
 public:
     using Clock = std::function<QDateTime()>;
@@ -59,17 +51,21 @@ public:
 
     const QString &folder() const { return m_folder; }
     qint64 limitBytes() const { return m_limitBytes; }
-    QDateTime now() const;
+    QDateTime now() const override;
 
     // The entry of `url`, marked as just used; none when there is none or
     // it was damaged (then it is removed).
-    std::optional<CacheEntry> find(const QString &url);
+    std::optional<CacheEntry> find(const QString &url) override;
 
     // Keeps `entry` (replacing one of the same URL), then evicts the least
     // recently used entries past the limit. False when it could not be
     // written (a full disk, a folder that cannot be made): nothing is left
     // of the attempt and the program goes on without it.
-    bool store(const CacheEntry &entry);
+    bool store(const CacheEntry &entry) override;
+    // Removes the entry of `url` (one that no longer decodes).
+    bool drop(const QString &url) override;
+    // cachenote::note of the entry at the cache's time.
+    QString note(const CacheEntry &entry, bool outOfDate) const override;
 
     CacheUsage usage() const;
     // Removes every entry. False when some could not be removed.
@@ -97,6 +93,7 @@ private:
 
 // The cache the program uses; none until one is installed (tests, tools and
 // benchmarks run without one unless they install their own), and then every
-// request goes out as it always did.
+// request goes out as it always did. Installing it installs it as the fetch
+// path's ReplyStore too.
 PictureCache *pictureCache();
 PictureCache *installPictureCache(PictureCache *cache);

@@ -4,7 +4,7 @@
 // digest check; the description kept with a source picture is read too.
 #include "fuzzsupport.h"
 
-#include "cachedfetch.h"
+#include "sourcefetch.h"
 #include "picturecache.h"
 
 #include <QCryptographicHash>

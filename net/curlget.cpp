@@ -87,44 +87,71 @@ CurlGet::Result CurlGet::run()
         return m_result;
     }
 
+    // Every option's result is checked: one that libcurl refuses (an option
+    // this build of it lacks, a value out of range) ends the request before
+    // it is sent, naming the option, rather than sending it without the
+    // limit or the check the option stood for.
+    QString refused;
+    const auto refusal = [&](const char *option, const char *reason) {
+        if (refused.isEmpty())
+            refused = QStringLiteral("%1 (%2)").arg(QLatin1String(option), QString::fromUtf8(reason));
+    };
+    const auto easyOption = [&](CURLoption option, const char *name, auto value) {
+        if (const CURLcode code = curl().easy_setopt(easy, option, value); code != CURLE_OK)
+            refusal(name, curl().easy_strerror(code));
+    };
+    const auto multiOption = [&](CURLMoption option, const char *name, auto value) {
+        if (const CURLMcode code = curl().multi_setopt(multi, option, value); code != CURLM_OK)
+            refusal(name, curl().multi_strerror(code));
+    };
+#define SET_EASY(option, value) easyOption(option, #option, value)
+#define SET_MULTI(option, value) multiOption(option, #option, value)
+
     const QByteArray url = m_url.adjusted(QUrl::RemoveFragment).toEncoded();
-    curl().easy_setopt(easy, CURLOPT_URL, url.constData());
+    SET_EASY(CURLOPT_URL, url.constData());
     // The web's two schemes only; redirects come back to the caller, which
     // decides where they may lead.
-    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    SET_EASY(CURLOPT_PROTOCOLS_STR, "http,https");
+    SET_EASY(CURLOPT_FOLLOWLOCATION, 0L);
     // HTTP/1.1: its status line carries the reason phrase the user is shown.
-    curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl().easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0");
-    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorBuffer);
-    curl().easy_setopt(easy, CURLOPT_BUFFERSIZE, BlockBytes);
-    curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlGet::onHeader);
-    curl().easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlGet::onBody);
-    curl().easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    SET_EASY(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    SET_EASY(CURLOPT_USERAGENT, "Mozilla/5.0");
+    SET_EASY(CURLOPT_NOSIGNAL, 1L);
+    SET_EASY(CURLOPT_ERRORBUFFER, m_errorBuffer);
+    SET_EASY(CURLOPT_BUFFERSIZE, BlockBytes);
+    SET_EASY(CURLOPT_HEADERFUNCTION, &CurlGet::onHeader);
+    SET_EASY(CURLOPT_HEADERDATA, this);
+    SET_EASY(CURLOPT_WRITEFUNCTION, &CurlGet::onBody);
+    SET_EASY(CURLOPT_WRITEDATA, this);
     // Time: connecting, the whole transfer, and a floor under its speed.
-    curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_limits.idleMs));
-    curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(m_limits.deadlineMs));
-    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, LowSpeedBytesPerSecond);
-    curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(qMax(1, (m_limits.idleMs + 999) / 1000)));
+    SET_EASY(CURLOPT_CONNECTTIMEOUT_MS, long(m_limits.idleMs));
+    SET_EASY(CURLOPT_TIMEOUT_MS, long(m_limits.deadlineMs));
+    SET_EASY(CURLOPT_LOW_SPEED_LIMIT, LowSpeedBytesPerSecond);
+    SET_EASY(CURLOPT_LOW_SPEED_TIME, long(qMax(1, (m_limits.idleMs + 999) / 1000)));
     if (m_limits.maxBodyBytes >= 0)
-        curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_limits.maxBodyBytes));
+        SET_EASY(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_limits.maxBodyBytes));
     // Certificates and host names are checked (libcurl's default, stated);
     // proxies come from http_proxy, https_proxy, all_proxy and no_proxy,
     // with whatever authentication the proxy asks for.
-    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl().easy_setopt(easy, CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
+    SET_EASY(CURLOPT_SSL_VERIFYPEER, 1L);
+    SET_EASY(CURLOPT_SSL_VERIFYHOST, 2L);
+    SET_EASY(CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
     if (!extraAuthorities().isEmpty()) {
         curl_blob blob{extraAuthorities().data(), size_t(extraAuthorities().size()), CURL_BLOB_COPY};
-        curl().easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        SET_EASY(CURLOPT_CAINFO_BLOB, &blob);
     }
 
-    curl().multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &CurlGet::onSocket);
-    curl().multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
-    curl().multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &CurlGet::onTimer);
-    curl().multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    SET_MULTI(CURLMOPT_SOCKETFUNCTION, &CurlGet::onSocket);
+    SET_MULTI(CURLMOPT_SOCKETDATA, this);
+    SET_MULTI(CURLMOPT_TIMERFUNCTION, &CurlGet::onTimer);
+    SET_MULTI(CURLMOPT_TIMERDATA, this);
+
+#undef SET_EASY
+#undef SET_MULTI
+    if (!refused.isEmpty()) {
+        fail(QStringLiteral("The network library could not start: it refused ") + refused);
+        return m_result;
+    }
 
     QEventLoop loop;
     m_quit = [&loop] { loop.quit(); };

@@ -1,6 +1,6 @@
 #include "moonpagecontroller.h"
 
-#include "cachedfetch.h"
+#include "download.h"
 #include "dialogs.h"
 #include "guarded.h"
 #include "korvaneerror.h"
@@ -47,7 +47,7 @@ void MoonPageController::LoadMoonImage(const QString &url, QString &text, bool &
     // The Moon's data for the hour asked: real-time, as "now" is what the
     // page asks for by default.
     QString replyNote;
-    ok = FetchText(url, BodyKind::MoonReply, Freshness::RealTime, text, replyNote);
+    ok = DownloadText(throughCache(textRequest(url, BodyKind::MoonReply), Freshness::RealTime), text, &replyNote);
 
     const MoonPicture choice = ChooseMoonPicture(m_page.RadioButton1->isChecked(), m_page.CheckBox4->isChecked());
     MoonReply reply;
@@ -66,11 +66,17 @@ void MoonPageController::LoadMoonImage(const QString &url, QString &text, bool &
     QString pictureNote;
     if (IsHighResolution(choice)) {
         const QString path = QDir::current().filePath(QLatin1String(HighResolutionFile));
-        ok = FetchTiffPicture(reply.pictureUrl, path, Freshness::Lasting, picture, pictureNote);
+        // Into "tmp.tif" without a cache (it stays there), held in memory and
+        // kept in the cache with one; a body that is no TIFF raises.
+        FetchRequest tiff = throughCache(pictureRequest(reply.pictureUrl, PictureFormat::Tiff), Freshness::Lasting);
+        tiff.file = path;
+        tiff.onFailure.wording = FailureWording::DownloadingFile;
+        tiff.onUndecodable = FailureTelling{FailureReport::Raise, FailureWording::LoadingImage};
+        ok = DownloadPicture(tiff, picture, &pictureNote);
         if (!ok)
             dialogs().message(QStringLiteral("Error downloading image from server"));
     } else {
-        ok = FetchPicture(reply.pictureUrl, Freshness::Lasting, picture, pictureNote);
+        ok = DownloadPicture(throughCache(pictureRequest(reply.pictureUrl), Freshness::Lasting), picture, &pictureNote);
     }
     if (ok) {
         // The Moon picture has no sky coordinates; its view keeps its place.

@@ -1,11 +1,10 @@
 #include "skymapspagecontroller.h"
 
-#include "cachedfetch.h"
+#include "sourcefetch.h"
 #include "choicelist.h"
 #include "guarded.h"
 #include "numberbox.h"
 #include "objectsearchbox.h"
-#include "picturebody.h"
 #include "skymap.h"
 #include "surveytable.h"
 
@@ -85,14 +84,7 @@ void SkyMapsPageController::Button8Click()
         // its body is a picture, and a body that is no GIF map is said too;
         // either way the window stays as it was.
         const QString url = SkyMapUrl(request);
-        const auto decodeMap = [](const QByteArray &body, SourcePicture &map) {
-            QString errorText;
-            QImage picture = decodePictureBody(body, PictureBodyFormat::Gif, errorText);
-            if (picture.isNull())
-                throw KorvaneError(errorText);
-            map.picture = std::move(picture);
-        };
-        if (!FetchDecodedSourcePicture(url, BodyKind::Picture, Freshness::Lasting, shown, decodeMap))
+        if (!fetchSourcePicture(throughCache(pictureRequest(url, PictureFormat::Gif), Freshness::Lasting), shown))
             return;
         shown.origin = PictureSource::YourSky;
         shown.request = url;

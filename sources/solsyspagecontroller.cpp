@@ -1,6 +1,6 @@
 #include "solsyspagecontroller.h"
 
-#include "cachedfetch.h"
+#include "sourcefetch.h"
 #include "choicelist.h"
 #include "guarded.h"
 #include "planetview.h"
@@ -38,7 +38,7 @@ void SolSysPageController::Button7Click()
         shown.sky = SourcePicture::Sky::None;
         shown.info = info;
         const QString url = PlanetViewUrl(target, when, fov, extraBrightness);
-        if (!FetchSourcePicture(url, Freshness::Lasting, shown)) {
+        if (!fetchSourcePicture(throughCache(pictureRequest(url), Freshness::Lasting), shown)) {
             m_sink.refreshPictureView(true);
             return;
         }

@@ -1,6 +1,6 @@
 #include "sourcepages.h"
 
-#include "cachedfetch.h"
+#include "sourcefetch.h"
 #include "dialogs.h"
 #include "imagewindow.h"
 #include "settings.h"
@@ -22,9 +22,15 @@ void fetchFramingPicture(const FramingPlan &plan, PictureSink &sink)
     shown.centreDecDeg = plan.centreDecDeg;
     shown.info.object = plan.targetName;
     shown.info.credits = pictureSourceName(plan.source);
-    if (plan.source == PictureSource::YourSky)
-        FetchGifSourcePicture(plan.request, Freshness::Lasting, shown);
-    else if (!FetchSourcePicture(plan.request, Freshness::Lasting, shown))
+    // Your Sky's map is a GIF taken whatever the reply's status, its
+    // failures raised; the other services' JPEGs say theirs.
+    FetchRequest request = throughCache(pictureRequest(plan.request), Freshness::Lasting);
+    if (plan.source == PictureSource::YourSky) {
+        request.picture = PictureFormat::Gif;
+        request.anyStatus = true;
+        request.onFailure = {FailureReport::Raise, FailureWording::Bare};
+    }
+    if (!fetchSourcePicture(request, shown))
         return;
     shown.origin = plan.source;
     shown.request = plan.request;

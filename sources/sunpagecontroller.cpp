@@ -1,6 +1,6 @@
 #include "sunpagecontroller.h"
 
-#include "cachedfetch.h"
+#include "sourcefetch.h"
 #include "choicelist.h"
 #include "guarded.h"
 #include "solarimage.h"
@@ -40,7 +40,9 @@ void SunPageController::Button10Click()
         shown.scaleArcsecPerPixel = request.scaleArcsecPerPixel;
         shown.sky = SourcePicture::Sky::None;
         shown.info = info;
-        if (!FetchSourcePicture(request.url, request.realTime ? Freshness::RealTime : Freshness::Lasting, shown)) {
+        if (!fetchSourcePicture(
+                throughCache(pictureRequest(request.url), request.realTime ? Freshness::RealTime : Freshness::Lasting),
+                shown)) {
             // The previous picture stays, described as the one requested.
             m_sink.refreshPictureView(true);
             return;

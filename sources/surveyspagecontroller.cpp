@@ -1,6 +1,7 @@
 #include "surveyspagecontroller.h"
 
-#include "cachedfetch.h"
+#include "download.h"
+#include "sourcefetch.h"
 #include "choicelist.h"
 #include "guarded.h"
 #include "numberbox.h"
@@ -105,8 +106,9 @@ void SurveysPageController::Button1Click()
         QString fileParameters;
         if (SurveyNeedsFileTable(request.survey)) {
             QString table;
-            QString note;
-            FetchText(BuildPs1FileTableUrl(request), BodyKind::Ps1FileTable, Freshness::Lasting, table, note);
+            DownloadText(throughCache(textRequest(BuildPs1FileTableUrl(request), BodyKind::Ps1FileTable),
+                                      Freshness::Lasting),
+                         table);
             fileParameters = ExtractPs1FileParameters(table, request.dataSetPosition);
         }
         const QString url = BuildSurveyUrl(request, fileParameters);
@@ -121,10 +123,14 @@ void SurveysPageController::Button1Click()
         shown.info = info;
         // A FITS picture's header gives its sky mapping; without a usable
         // one the request's centre and scale stand.
-        const bool fetched = request.format == SurveyPictureFormat::Fits
-                                 ? FetchDecodedSourcePicture(url, BodyKind::FitsPicture, Freshness::Lasting, shown,
-                                                             takeFitsBody)
-                                 : FetchSourcePicture(url, Freshness::Lasting, shown);
+        FetchRequest pictureAsked = throughCache(pictureRequest(url), Freshness::Lasting);
+        bool fetched = false;
+        if (request.format == SurveyPictureFormat::Fits) {
+            pictureAsked.kind = BodyKind::FitsPicture;
+            fetched = fetchSourcePicture(pictureAsked, shown, takeFitsBody);
+        } else {
+            fetched = fetchSourcePicture(pictureAsked, shown);
+        }
         if (!fetched)
             return;
         shown.origin = surveyPictureSource(request.survey);

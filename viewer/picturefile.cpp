@@ -1,32 +1,22 @@
 #include "picturefile.h"
 
 #include "korvaneerror.h"
+#include "picturedecoder.h"
+#include "picturelimits.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 
-QByteArray formatOf(const QString &path)
+QImage decode(const QString &path, const QByteArray &bytes)
 {
-    QString format = QFileInfo(path).suffix().toLower();
-    if (format == QLatin1String("jpg"))
-        format = QStringLiteral("jpeg");
-    else if (format == QLatin1String("tif"))
-        format = QStringLiteral("tiff");
-    return format.toLatin1();
-}
-
-QImage decode(const QString &path, QIODevice &device)
-{
-    QImageReader reader(&device, formatOf(path));
-    reader.setAutoDetectImageFormat(false);
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        throw KorvaneError(QStringLiteral("Error loading picture %1: %2").arg(path, reader.errorString()));
-    return picture;
+    const std::optional<PictureFormat> format = pictureFormatOfName(path);
+    if (!format)
+        throw KorvaneError(QStringLiteral("Error loading picture %1: Unsupported image format").arg(path));
+    const DecodedPicture decoded = decodePicture(bytes, *format);
+    if (!decoded.ok())
+        throw KorvaneError(QStringLiteral("Error loading picture %1: %2").arg(path, pictureFaultText(decoded)));
+    return decoded.image;
 }
 
 } // namespace
@@ -38,13 +28,16 @@ QImage readPictureFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw KorvaneError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    return decode(path, file);
+    // A file past the decoder's cap is refused before it is held.
+    if (file.size() > picturelimits::MaxEncodedBytes) {
+        DecodedPicture tooMany;
+        tooMany.fault = DecodedPicture::Fault::TooManyBytes;
+        throw KorvaneError(QStringLiteral("Error loading picture %1: %2").arg(path, pictureFaultText(tooMany)));
+    }
+    return decode(path, file.readAll());
 }
 
 QImage decodePictureBytes(const QString &path, const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return decode(path, buffer);
+    return decode(path, bytes);
 }

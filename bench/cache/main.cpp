@@ -6,7 +6,7 @@
 // memory each added (measured in a child process, see below).
 //
 //     cachebench [repeats]      (default 40)
-#include "cachedfetch.h"
+#include "sourcefetch.h"
 #include "picturecache.h"
 #include "picturefile.h"
 #include "processmemory.h"
@@ -95,7 +95,7 @@ int main(int argc, char *argv[])
         if (!cached)
             return readPictureFile(file);
         SourcePicture shown = described;
-        if (!FetchSourcePicture(url, Freshness::Lasting, shown) || shown.cacheNote.isEmpty())
+        if (!fetchSourcePicture(throughCache(pictureRequest(url), Freshness::Lasting), shown) || shown.cacheNote.isEmpty())
             qFatal("the cache did not answer");
         return shown.picture;
     };

@@ -102,8 +102,6 @@ private slots:
     void rasterPictures();
     void unreadableFiles_data();
     void unreadableFiles();
-    void jpegEnd_data();
-    void jpegEnd();
     void tileCompressedByAstropy();
     void gzipCompressedFits_data();
     void gzipCompressedFits();
@@ -304,24 +302,6 @@ void TestLocalPicture::unreadableFiles()
     QVERIFY2(text.startsWith(message), qPrintable(text));
     QVERIFY(failure(m_dir.filePath("missing-" + name)).contains("the file does not exist")
             || name.endsWith(".bmp"));
-}
-
-void TestLocalPicture::jpegEnd_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("whole");
-    QTest::newRow("scan then end") << QByteArray("\xff\xd8\xff\xda..data..\xff\xd9", 14) << true;
-    QTest::newRow("trailing bytes after the end") << QByteArray("\xff\xd8\xff\xda.\xff\xd9trailer", 14) << true;
-    QTest::newRow("cut inside the scan") << QByteArray("\xff\xd8\xff\xda..da", 8) << false;
-    QTest::newRow("end only before the last scan (a thumbnail's)")
-        << QByteArray("\xff\xd8\xff\xd9\xff\xda..", 8) << false;
-    QTest::newRow("no scan") << QByteArray("\xff\xd8\xff\xd9", 4) << false;
-}
-
-void TestLocalPicture::jpegEnd()
-{
-    QFETCH(QByteArray, bytes);
-    QTEST(jpegEndsWhole(bytes), "whole");
 }
 
 void TestLocalPicture::tileCompressedByAstropy()

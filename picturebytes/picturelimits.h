@@ -2,14 +2,20 @@
 
 #include <QtGlobal>
 
-// Caps on what a picture file may make the program allocate, checked against
-// the size the file declares before anything is allocated.
+// Caps on what a picture from outside the program (a download, a cache
+// entry, a catalogue picture, the user's own file) may make the program
+// allocate, checked against the size it declares before anything is
+// allocated. README "Pictures and their limits" states them.
 namespace picturelimits {
 
 // The displayable picture: one byte per pixel for one plane, four for
 // colour. 512 MB holds a 23,000 x 23,000 mono frame or a 130-megapixel
 // colour one, far beyond today's astro cameras.
 constexpr qint64 MaxDisplayBytes = qint64(512) * 1024 * 1024;
+
+// A compressed picture (JPEG, PNG, TIFF, GIF) is held whole while it decodes,
+// and is far smaller than its pixels: its bytes have the same cap.
+constexpr qint64 MaxEncodedBytes = MaxDisplayBytes;
 
 // Neither side may pass this, whatever the other is (a 1 x 500,000,000 picture
 // is not one anybody frames on).

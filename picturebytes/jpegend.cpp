@@ -24,6 +24,7 @@ bool jpegRunsToItsEnd(const QByteArray &bytes)
     if (size < 4 || data[0] != Marker || data[1] != StartOfImage)
         return false;
     qsizetype at = 2;
+    bool scanned = false; // an end before any scan ends no picture
     for (;;) {
         // The next marker; a decoder skips stray bytes before it, so do we.
         const void *found = std::memchr(data + at, Marker, size_t(size - at));
@@ -36,7 +37,7 @@ bool jpegRunsToItsEnd(const QByteArray &bytes)
             return false;
         const unsigned char code = data[at++];
         if (code == EndOfImage)
-            return true;
+            return scanned;
         if (code == 0x00 || code == StartOfImage || code == Temporary || isRestart(code))
             continue; // no length follows
         if (size - at < 2)
@@ -47,6 +48,7 @@ bool jpegRunsToItsEnd(const QByteArray &bytes)
         at += length;
         if (code != StartOfScan)
             continue;
+        scanned = true;
         // Entropy-coded data up to the next marker that is neither a
         // stuffed 0xFF 0x00 nor a restart.
         for (;;) {
