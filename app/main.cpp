@@ -12,6 +12,7 @@
 
 #include "nightlinks.h"
 #include "nightwindows.h"
+#include "updatemenu.h"
 #include "updatewindow.h"
 #include "aboutwindow.h"
 #include "creditswindow.h"
@@ -59,7 +60,13 @@ int main(int argc, char *argv[])
     NightWindows night(nightLink, {QDir(folder.path).filePath(QString::fromLatin1(SitesFileName)),
                                    QDir::current().filePath(QStringLiteral("targets.lst"))});
     ImageWindowNotices imageWindowNotices(form2, night);
-    form1.setCompanionWindows(&imageWindowNotices, &credits, &about, &update);
+    form1.setCompanionWindows(&imageWindowNotices, &credits, &about);
+    // The Update menu is the main window's; what its items do, the update module's.
+    UpdateMenu updateMenu({form1.UpdSensList, form1.UpdateImages1, form1.Korvane_Update},
+                          {&form1, [&form1] { return int(form1.SensorDatabase().size()); },
+                           [&form1] { form1.LoadSensorDatabase(); },
+                           [&imageWindowNotices, &form1] { imageWindowNotices.DallaForm1(2, form1.CameraOptics); }},
+                          &update);
     auto *nightMenu = new QMenu(QStringLiteral("&Night"), &form1);
     nightMenu->setObjectName(QStringLiteral("Night2"));
     night.addMenuItems(nightMenu, QStringLiteral("&Observing Sites..."), QStringLiteral("&Night..."),

@@ -1,10 +1,10 @@
 #include "mainwindow.h"
 
 #include "configuration.h"
-#include "databaseupdate.h"
 #include "guarded.h"
 #include "mainwindowaccessibility.h"
 #include "mainwindowstyle.h"
+#include "modalplacement.h"
 #include "numberbox.h"
 #include "numbertext.h"
 #include "optics.h"
@@ -124,19 +124,15 @@ void TForm1::wireEvents()
     connect(Load1, &QAction::triggered, this, [this] { Load1Click(); });
     connect(Saveas1, &QAction::triggered, this, [this] { Saveas1Click(); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
-    connect(UpdSensList, &QAction::triggered, this, [this] { UpdSensListClick(); });
-    connect(UpdateImages1, &QAction::triggered, this, [this] { UpdateImages1Click(); });
-    connect(Korvane_Update, &QAction::triggered, this, [this] { Korvane_UpdateClick(); });
     connect(Credits, &QAction::triggered, this, [this] { CreditsClick(); });
     connect(About, &QAction::triggered, this, [this] { AboutClick(); });
 }
 
-void TForm1::setCompanionWindows(ImageWindowLink *imageWindow, QDialog *credits, QDialog *about, QDialog *update)
+void TForm1::setCompanionWindows(ImageWindowLink *imageWindow, QDialog *credits, QDialog *about)
 {
     m_imageWindow = imageWindow;
     m_credits = credits;
     m_about = about;
-    m_update = update;
 }
 
 // ---------------------------------------------------------------------------
@@ -419,45 +415,14 @@ void TForm1::Exit1Click()
     close();
 }
 
-void TForm1::UpdSensListClick()
-{
-    guarded([this] {
-        UpdateSensorDatabase([this] { return int(m_database.size()); }, [this] { LoadSensorDatabase(); });
-    });
-}
-
-void TForm1::UpdateImages1Click()
-{
-    guarded([this] {
-        UpdateImageDatabase([this] {
-            if (m_imageWindow)
-                m_imageWindow->DallaForm1(2, CameraOptics);
-        });
-    });
-}
-
-void TForm1::placeAndRun(QDialog *window, int dy, int dx)
-{
-    if (!window)
-        return;
-    const QRect frame = frameGeometry();
-    window->move(frame.left() + dx, frame.top() + dy);
-    window->exec();
-}
-
-void TForm1::Korvane_UpdateClick()
-{
-    guarded([this] { placeAndRun(m_update, 15, 5); });
-}
-
 void TForm1::CreditsClick()
 {
-    guarded([this] { placeAndRun(m_credits, 25, 0); });
+    guarded([this] { runModalBeside(m_credits, this, 25, 0); });
 }
 
 void TForm1::AboutClick()
 {
-    guarded([this] { placeAndRun(m_about, 10, 10); });
+    guarded([this] { runModalBeside(m_about, this, 10, 10); });
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -33,8 +33,9 @@ public:
     explicit TForm1(const QString &programFolder = QString(), QWidget *parent = nullptr);
 
     // The windows the menus and the "FOV" button open. The image window is
-    // told of every optics computation from now on.
-    void setCompanionWindows(ImageWindowLink *imageWindow, QDialog *credits, QDialog *about, QDialog *update);
+    // told of every optics computation from now on. (The Update menu's items
+    // are the update module's, `UpdateMenu`.)
+    void setCompanionWindows(ImageWindowLink *imageWindow, QDialog *credits, QDialog *about);
 
     QString programFolder() const { return m_programFolder; }
     const QVector<sensore> &SensorDatabase() const { return m_database; }
@@ -61,9 +62,6 @@ public:
     void Load1Click();
     void Saveas1Click();
     void Exit1Click();
-    void UpdSensListClick();
-    void UpdateImages1Click();
-    void Korvane_UpdateClick();
     void CreditsClick();
     void AboutClick();
 
@@ -78,7 +76,6 @@ protected:
 private:
     void setUpGrid();
     void wireEvents();
-    void placeAndRun(QDialog *window, int dy, int dx);
     void selectGridRow(int row);
 
     QString m_programFolder;
@@ -90,5 +87,4 @@ private:
     ImageWindowLink *m_imageWindow = nullptr;
     QDialog *m_credits = nullptr;
     QDialog *m_about = nullptr;
-    QDialog *m_update = nullptr;
 };

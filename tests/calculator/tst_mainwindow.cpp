@@ -285,7 +285,7 @@ void TestMainWindow::rowChoiceShowsAndNotifies()
     a2.binning = 1;
     QCOMPARE(form.CameraOptics.FovXArcmin, computeOptics(a2, 2).fovXArcmin);
     RecordingImageWindow imageWindow;
-    form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
+    form.setCompanionWindows(&imageWindow, nullptr, nullptr);
     QCOMPARE(imageWindow.noticeCount(), 0);
 
     form.show();

@@ -1,18 +1,22 @@
 // The main window's menus and the windows it opens, driven as a user
 // drives them: configurations saved and loaded through the File menu, the
 // credits, about and update windows, the image window's button and Exit,
-// and the Update menu against a loopback update server.
+// and the Update menu (the update module's items, wired as the program
+// wires them) against a loopback update server.
 
 #include "mainwindowfixture.h"
 
 #include "loopbackupdateserver.h"
 #include "recordingimagewindow.h"
+#include "updatemenu.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+
+#include <memory>
 
 class TestMainWindowMenus : public QObject
 {
@@ -27,6 +31,21 @@ private slots:
     void fovButtonAndExit();
     void updateMenuReloadsAndNotifies();
 };
+
+namespace {
+
+// The Update menu on the main window, as the program wires it.
+std::unique_ptr<UpdateMenu> wireUpdateMenu(TForm1 &form, ImageWindowLink *imageWindow, QDialog *updateWindow)
+{
+    return std::make_unique<UpdateMenu>(
+        UpdateMenu::Items{form.UpdSensList, form.UpdateImages1, form.Korvane_Update},
+        UpdateMenu::Host{&form, [&form] { return int(form.SensorDatabase().size()); },
+                         [&form] { form.LoadSensorDatabase(); },
+                         [&form, imageWindow] { imageWindow->DallaForm1(2, form.CameraOptics); }},
+        updateWindow);
+}
+
+} // namespace
 
 void TestMainWindowMenus::configurationRoundTrip()
 {
@@ -163,7 +182,8 @@ void TestMainWindowMenus::companionWindows()
     TForm1 &form = f.open();
     RecordingImageWindow imageWindow;
     QDialog credits, about, update;
-    form.setCompanionWindows(&imageWindow, &credits, &about, &update);
+    form.setCompanionWindows(&imageWindow, &credits, &about);
+    const auto updateMenu = wireUpdateMenu(form, &imageWindow, &update);
     form.show();
     QDialog *expected = item == "Credits" ? &credits : item == "About" ? &about : &update;
     bool ranModal = false;
@@ -185,7 +205,7 @@ void TestMainWindowMenus::fovButtonAndExit()
     f.writeSensors();
     TForm1 &form = f.open();
     RecordingImageWindow imageWindow;
-    form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
+    form.setCompanionWindows(&imageWindow, nullptr, nullptr);
     form.show();
     imageWindow.showMinimized();
 
@@ -216,7 +236,8 @@ void TestMainWindowMenus::updateMenuReloadsAndNotifies()
     f.writeSensors();
     TForm1 &form = f.open();
     RecordingImageWindow imageWindow;
-    form.setCompanionWindows(&imageWindow, nullptr, nullptr, nullptr);
+    form.setCompanionWindows(&imageWindow, nullptr, nullptr);
+    const auto updateMenu = wireUpdateMenu(form, &imageWindow, nullptr);
 
     QVector<sensore> more = fixtureSensors();
     more << makeSensor("Zeta", "Z1", 100, 100, 1, 1, "CCD");
