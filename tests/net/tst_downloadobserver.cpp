@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class TestDownloadObserver : public DownloadTestCase
 {
@@ -19,6 +20,7 @@ class TestDownloadObserver : public DownloadTestCase
 private slots:
     void observerSeesEachDownloadAndCancels();
     void observerRunningTheEventLoopNeverMakesACutBodyWhole();
+    void cancelOfAHungFetchIsSaidOnceAndNeverAgain();
 };
 
 // What the program's progress dialog relies on, without widgets: one start
@@ -107,4 +109,52 @@ void TestDownloadObserver::observerRunningTheEventLoopNeverMakesACutBodyWhole()
 }
 
 QTEST_GUILESS_MAIN(TestDownloadObserver)
+// A server that never answers, the user's Cancel: one message, at once.
+// Nothing of the canceled request is left to speak later: not its idle
+// time-out, not the hung connection closing, not over the next download.
+void TestDownloadObserver::cancelOfAHungFetchIsSaidOnceAndNeverAgain()
+{
+    struct CancelSoon : DownloadObserver
+    {
+        int starts = 0;
+        void started(std::function<void()> cancel) override
+        {
+            if (++starts == 1)
+                QTimer::singleShot(150, [cancel] { cancel(); });
+        }
+        void progressed(qint64, qint64) override {}
+        void finished() override {}
+    } observer;
+    DownloadObserver *previous = installDownloadObserver(&observer);
+    const int timeout = download::timeoutMs();
+    download::setTimeoutMs(400);
+    const auto restore = qScopeGuard([previous, timeout] {
+        installDownloadObserver(previous);
+        download::setTimeoutMs(timeout);
+    });
+    auto hung = std::make_unique<LoopbackServer>(LoopbackServer::Plain);
+    QVERIFY(hung->start());
+    hung->setNoAnswer("/hung");
+    m_http.setBody("/next", "next body");
+    ScriptedDialogs dialogs;
+    const QStringList canceled{"message: Error downloading : Operation canceled"};
+    QString text;
+
+    QVERIFY(!DownloadText(hung->url("/hung"), text, BodyKind::Picture));
+    QCOMPARE(dialogs.shown, canceled);
+
+    // Past the idle time-out, and the hung server gone.
+    QEventLoop wait;
+    QTimer::singleShot(900, &wait, &QEventLoop::quit);
+    wait.exec();
+    hung.reset();
+    QTimer::singleShot(200, &wait, &QEventLoop::quit);
+    wait.exec();
+    QCOMPARE(dialogs.shown, canceled);
+
+    QVERIFY(DownloadText(m_http.url("/next"), text, BodyKind::Picture));
+    QCOMPARE(text, QStringLiteral("next body"));
+    QCOMPARE(dialogs.shown, canceled);
+}
+
 #include "tst_downloadobserver.moc"
