@@ -1,6 +1,6 @@
 #include "frameoverlay.h"
 
-#include "imagewindow.h"
+#include "imageview.h"
 
 #include "dialogs.h"
 #include "framedpicture.h"
@@ -21,14 +21,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-FrameOverlay::FrameOverlay(TForm2 &window, const Controls &controls)
-    : QObject(&window)
+FrameOverlay::FrameOverlay(FrameOverlayHost &window, const Controls &controls)
+    : QObject(&window.hostWindow())
     , CheckBox1(controls.CheckBox1)
     , CheckBox2(controls.CheckBox2)
     , Button5(controls.Button5)
@@ -37,7 +38,7 @@ FrameOverlay::FrameOverlay(TForm2 &window, const Controls &controls)
     , PaintBox1(controls.PaintBox1)
     , m_window(window)
 {
-    m_framing = new FramingWindow(&window);
+    m_framing = new FramingWindow(&window.hostWindow());
     wireEvents();
 }
 
@@ -56,7 +57,7 @@ void FrameOverlay::wireEvents()
     connect(m_framing, &FramingWindow::layoutChanged, this, [this] { UpdateFovOverlay(); });
     connect(m_framing, &FramingWindow::centreTyped, this,
             [this](const skyposition::SkyPoint &centre) { moveFramesTo(centre); });
-    connect(m_window.Image1, &PictureControl::framesMovedByKey, this, [this](QPoint step) { moveFramesBy(step); });
+    connect(m_window.Image1Control(), &PictureControl::framesMovedByKey, this, [this](QPoint step) { moveFramesBy(step); });
     connect(m_framing, &FramingWindow::openChanged, this, [this] { UpdateFovOverlay(); });
 }
 
@@ -101,13 +102,13 @@ void FrameOverlay::restorePlacement(const Placement &placement, quint64 pictureS
 void FrameOverlay::UpdateFovOverlay()
 {
     m_window.setStatus(1, overlaygeometry::scalePanelText(m_window.shown().CurrentImage.ScaleArcsecPerPixel));
-    const auto sides = overlaygeometry::frameSides(m_window.CameraOptics, CheckBox2->isChecked());
+    const auto sides = overlaygeometry::frameSides(m_window.cameraOptics(), CheckBox2->isChecked());
     const mosaicgeometry::MosaicLayout layout = framingLayout();
     Label16->setText(layout.across * layout.down > 1 ? mosaicgeometry::mosaicSizeText(layout, sides)
                                                         : overlaygeometry::frameSizeText(sides));
     // Without a scale or pixels the frame has no size and nothing is drawn.
-    const QSize frame = overlaygeometry::frameSize(sides, m_window.shown().CurrentImage.ScaleArcsecPerPixel, m_window.Image1->pictureSize(),
-                                                   m_window.Image1->size())
+    const QSize frame = overlaygeometry::frameSize(sides, m_window.shown().CurrentImage.ScaleArcsecPerPixel, m_window.Image1Control()->pictureSize(),
+                                                   m_window.Image1Control()->size())
                             .value_or(QSize(0, 0));
     settleAnchor(frame);
     if (!CheckBox1->isChecked()) {
@@ -149,18 +150,18 @@ bool FrameOverlay::anchoredLayout() const
 
 QPointF FrameOverlay::pictureToBox(QPointF onPicture) const
 {
-    return QPointF(m_window.Image1->pos()) + pictureToDisplayed(onPicture, m_window.Image1->pictureSize(), m_window.Image1->size());
+    return QPointF(m_window.Image1Control()->pos()) + pictureToDisplayed(onPicture, m_window.Image1Control()->pictureSize(), m_window.Image1Control()->size());
 }
 
 QPointF FrameOverlay::boxToPicture(QPointF inBox) const
 {
-    return displayedToPicture(inBox - QPointF(m_window.Image1->pos()), m_window.Image1->pictureSize(), m_window.Image1->size());
+    return displayedToPicture(inBox - QPointF(m_window.Image1Control()->pos()), m_window.Image1Control()->pictureSize(), m_window.Image1Control()->size());
 }
 
 void FrameOverlay::anchorAtBox(QPointF inBox)
 {
     const std::shared_ptr<const SkyMapping> mapping = m_window.shown().skyMapping();
-    setAnchor(mosaicanchor::anchorAt(boxToPicture(inBox), m_window.Image1->pictureSize(), m_window.Image1->pictureSerial(),
+    setAnchor(mosaicanchor::anchorAt(boxToPicture(inBox), m_window.Image1Control()->pictureSize(), m_window.Image1Control()->pictureSerial(),
                                      mapping.get()));
 }
 
@@ -174,7 +175,7 @@ void FrameOverlay::setAnchor(const mosaicanchor::MosaicAnchor &anchor)
 QPointF FrameOverlay::anchoredCentreInBox() const
 {
     const std::shared_ptr<const SkyMapping> mapping = m_window.shown().skyMapping();
-    return pictureToBox(mosaicanchor::centreOnPicture(*m_anchor, m_window.Image1->pictureSize(), m_window.Image1->pictureSerial(),
+    return pictureToBox(mosaicanchor::centreOnPicture(*m_anchor, m_window.Image1Control()->pictureSize(), m_window.Image1Control()->pictureSerial(),
                                                       mapping.get()));
 }
 
@@ -224,13 +225,13 @@ void FrameOverlay::followPicture()
 
 QPointF FrameOverlay::mosaicCentreOnPicture() const
 {
-    if (m_window.Image1->width() <= 0 || m_window.Image1->height() <= 0)
+    if (m_window.Image1Control()->width() <= 0 || m_window.Image1Control()->height() <= 0)
         return {};
     if (const std::optional<QPointF> moved = movedBoxCentre())
         return boxToPicture(*moved);
     if (m_anchor) {
         const std::shared_ptr<const SkyMapping> mapping = m_window.shown().skyMapping();
-        return mosaicanchor::centreOnPicture(*m_anchor, m_window.Image1->pictureSize(), m_window.Image1->pictureSerial(),
+        return mosaicanchor::centreOnPicture(*m_anchor, m_window.Image1Control()->pictureSize(), m_window.Image1Control()->pictureSerial(),
                                              mapping.get());
     }
     const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
@@ -243,7 +244,7 @@ QPointF FrameOverlay::angleReference() const
     // typed position angle is meant; the single frame the picture's middle.
     if (m_anchor)
         return mosaicCentreOnPicture();
-    const QSize picture = m_window.Image1->pictureSize();
+    const QSize picture = m_window.Image1Control()->pictureSize();
     return QPointF(picture.width() / 2.0, picture.height() / 2.0);
 }
 
@@ -349,7 +350,7 @@ void FrameOverlay::showPanelList()
     mosaicgeometry::MosaicLayout drawn = framingLayout();
     drawn.angleDeg = drawnAngleDeg();
     const bool rotated = CheckBox2->isChecked();
-    const auto list = panellist::computePanelList(drawn, overlaygeometry::frameSides(m_window.CameraOptics, rotated), rotated,
+    const auto list = panellist::computePanelList(drawn, overlaygeometry::frameSides(m_window.cameraOptics(), rotated), rotated,
                                                   mosaicCentreOnPicture(), m_window.shown().CurrentImage.ScaleArcsecPerPixel,
                                                   *mapping);
     m_framing->showPanelList(list, QStringLiteral("The frames reach beyond the sky this picture can show."));
@@ -361,8 +362,8 @@ void FrameOverlay::FramingButtonClick()
         // The first time beside the window, where it covers no picture;
         // afterwards where the user left it.
         if (!m_framing->property("placed").toBool()) {
-            const QRect screenArea = m_window.screen() ? m_window.screen()->availableGeometry() : QRect();
-            m_framing->move(framingwindowplace::besideWindow(m_window.frameGeometry(), m_framing->frameGeometry().size(),
+            const QRect screenArea = m_window.hostWindow().screen() ? m_window.hostWindow().screen()->availableGeometry() : QRect();
+            m_framing->move(framingwindowplace::besideWindow(m_window.hostWindow().frameGeometry(), m_framing->frameGeometry().size(),
                                                              screenArea));
             m_framing->setProperty("placed", true);
         }
@@ -391,16 +392,16 @@ void FrameOverlay::Button5Click()
 {
     if (anchoredLayout()) {
         // A mosaic's centre goes to the very middle of the picture area.
-        anchorAtBox(QPointF(m_window.ScrollBox1->width() / 2.0, m_window.ScrollBox1->height() / 2.0));
+        anchorAtBox(QPointF(m_window.ScrollBox1Area()->width() / 2.0, m_window.ScrollBox1Area()->height() / 2.0));
         followPicture();
         showPanelList();
         return;
     }
     m_anchor.reset();
-    const auto sides = overlaygeometry::frameSides(m_window.CameraOptics, CheckBox2->isChecked());
-    const auto size = overlaygeometry::frameSize(sides, m_window.shown().CurrentImage.ScaleArcsecPerPixel, m_window.Image1->pictureSize(),
-                                                 m_window.Image1->size());
-    PaintBox1->move(overlaygeometry::centredFrame(m_window.ScrollBox1->size(), size)
+    const auto sides = overlaygeometry::frameSides(m_window.cameraOptics(), CheckBox2->isChecked());
+    const auto size = overlaygeometry::frameSize(sides, m_window.shown().CurrentImage.ScaleArcsecPerPixel, m_window.Image1Control()->pictureSize(),
+                                                 m_window.Image1Control()->size());
+    PaintBox1->move(overlaygeometry::centredFrame(m_window.ScrollBox1Area()->size(), size)
                     - QPoint(m_frameMargin.width(), m_frameMargin.height()));
     showPanelList();
 }
@@ -422,14 +423,14 @@ void FrameOverlay::moveFramesTo(const skyposition::SkyPoint &centre)
 {
     const std::shared_ptr<const SkyMapping> mapping = m_window.shown().skyMapping();
     const std::optional<QPointF> onPicture = mapping ? mapping->skyToPixel(centre) : std::nullopt;
-    const QSize picture = m_window.Image1->pictureSize();
+    const QSize picture = m_window.Image1Control()->pictureSize();
     if (!onPicture || !QRectF(QPointF(0, 0), QSizeF(picture)).contains(*onPicture)) {
         m_framing->listNote->setText(mapping ? QStringLiteral("That position is not on the picture shown.")
                                              : QStringLiteral("The picture shown has no sky coordinates."));
         return;
     }
     if (anchoredLayout()) {
-        setAnchor(mosaicanchor::anchorAt(*onPicture, picture, m_window.Image1->pictureSerial(), mapping.get()));
+        setAnchor(mosaicanchor::anchorAt(*onPicture, picture, m_window.Image1Control()->pictureSerial(), mapping.get()));
     } else {
         const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
         PaintBox1->move(topLeftAbout(pictureToBox(*onPicture), frame)
@@ -440,7 +441,7 @@ void FrameOverlay::moveFramesTo(const skyposition::SkyPoint &centre)
 
 QPoint FrameOverlay::toImage1(QPoint inPaintBox) const
 {
-    return PaintBox1->pos() + inPaintBox - m_window.Image1->pos();
+    return PaintBox1->pos() + inPaintBox - m_window.Image1Control()->pos();
 }
 
 bool FrameOverlay::pressOnFrames(QPoint pos) const
@@ -474,17 +475,17 @@ void FrameOverlay::PaintBox1MouseDown(Qt::MouseButton button, QPoint pos)
     } else {
         m_frameDrag = FrameDrag::Frames;
     }
-    m_window.FDragging = true;
-    m_window.FLastPos = pos;
+    m_window.pointerDrag().FDragging = true;
+    m_window.pointerDrag().FLastPos = pos;
 }
 
 void FrameOverlay::PaintBox1MouseMove(QPoint pos)
 {
-    if (m_frameDrag == FrameDrag::Picture && m_window.FDragging) {
+    if (m_frameDrag == FrameDrag::Picture && m_window.pointerDrag().FDragging) {
         m_window.Image1MouseMove(toImage1(pos));
         return;
     }
-    if (!m_window.FDragging) {
+    if (!m_window.pointerDrag().FDragging) {
         pointerOverFrames(pos);
         return;
     }
@@ -501,18 +502,18 @@ void FrameOverlay::PaintBox1MouseMove(QPoint pos)
     if (m_anchor) {
         // The held centre moves with the pointer; the box follows it by
         // whole pixels, so the grabbed point stays under the pointer.
-        anchorAtBox(m_frameCentre + QPointF(pos - m_window.FLastPos));
+        anchorAtBox(m_frameCentre + QPointF(pos - m_window.pointerDrag().FLastPos));
         followPicture();
         return;
     }
-    PaintBox1->move(viewgeometry::dragged(PaintBox1->pos(), pos, m_window.FLastPos));
+    PaintBox1->move(viewgeometry::dragged(PaintBox1->pos(), pos, m_window.pointerDrag().FLastPos));
 }
 
 void FrameOverlay::pointerOverFrames(QPoint pos)
 {
     // The frames lie over the picture: the read-out goes on below them.
     const QPoint onPicture = toImage1(pos);
-    if (m_window.Image1->rect().contains(onPicture))
+    if (m_window.Image1Control()->rect().contains(onPicture))
         m_window.Image1MouseMove(onPicture);
     else
         m_window.Image1MouseLeave();
@@ -535,7 +536,7 @@ void FrameOverlay::PaintBox1MouseUp()
         return;
     }
     if (CheckBox1->isChecked()) {
-        m_window.FDragging = false;
+        m_window.pointerDrag().FDragging = false;
         showPanelList();
     }
 }
@@ -547,7 +548,7 @@ FramingPlan FrameOverlay::currentPlan() const
 {
     FramingPlan plan;
     // The object line names the target; its first line is the name.
-    plan.targetName = m_window.Label4->text().section(QLatin1Char('\n'), 0, 0).trimmed().left(200);
+    plan.targetName = m_window.objectLine().section(QLatin1Char('\n'), 0, 0).trimmed().left(200);
     if (m_window.shown().origin())
         plan.source = *m_window.shown().origin();
     plan.request = m_window.shown().request();
@@ -557,21 +558,21 @@ FramingPlan FrameOverlay::currentPlan() const
         plan.centreDecDeg = m_window.shown().CurrentImage.CentreDecDeg;
     }
     plan.scaleArcsecPerPixel = m_window.shown().CurrentImage.ScaleArcsecPerPixel;
-    plan.pixelWidth = m_window.Image1->pictureSize().width();
-    plan.pixelHeight = m_window.Image1->pictureSize().height();
+    plan.pixelWidth = m_window.Image1Control()->pictureSize().width();
+    plan.pixelHeight = m_window.Image1Control()->pictureSize().height();
     plan.layout = framingLayout();
     plan.rotated = CheckBox2->isChecked();
     plan.mosaicCentre = mosaicCentreOnPicture();
-    plan.sensor = m_window.CameraOptics.train.sensor.left(200);
-    plan.fovXArcmin = m_window.CameraOptics.FovXArcmin;
-    plan.fovYArcmin = m_window.CameraOptics.FovYArcmin;
-    plan.binning = m_window.CameraOptics.train.binning;
-    plan.focalLengthMm = m_window.CameraOptics.train.focalLengthMm;
-    plan.apertureMm = m_window.CameraOptics.train.apertureMm;
+    plan.sensor = m_window.cameraOptics().train.sensor.left(200);
+    plan.fovXArcmin = m_window.cameraOptics().FovXArcmin;
+    plan.fovYArcmin = m_window.cameraOptics().FovYArcmin;
+    plan.binning = m_window.cameraOptics().train.binning;
+    plan.focalLengthMm = m_window.cameraOptics().train.focalLengthMm;
+    plan.apertureMm = m_window.cameraOptics().train.apertureMm;
     if (const std::shared_ptr<const SkyMapping> mapping = m_window.shown().skyMapping()) {
         mosaicgeometry::MosaicLayout drawn = plan.layout;
         drawn.angleDeg = drawnAngleDeg();
-        if (const auto list = panellist::computePanelList(drawn, overlaygeometry::frameSides(m_window.CameraOptics, plan.rotated),
+        if (const auto list = panellist::computePanelList(drawn, overlaygeometry::frameSides(m_window.cameraOptics(), plan.rotated),
                                                           plan.rotated, plan.mosaicCentre, plan.scaleArcsecPerPixel,
                                                           *mapping))
             plan.panels = *list;
@@ -585,13 +586,13 @@ void FrameOverlay::applyFraming(const FramingPlan &plan)
     CheckBox1->setChecked(true);
     m_framing->setLayout(plan.layout);
     UpdateFovOverlay();
-    const QSize picture = m_window.Image1->pictureSize();
+    const QSize picture = m_window.Image1Control()->pictureSize();
     if (picture.isEmpty())
         return;
     if (anchoredLayout()) {
         // Held exactly where the plan has it on the picture.
         const std::shared_ptr<const SkyMapping> mapping = m_window.shown().skyMapping();
-        setAnchor(mosaicanchor::anchorAt(plan.mosaicCentre, picture, m_window.Image1->pictureSerial(), mapping.get()));
+        setAnchor(mosaicanchor::anchorAt(plan.mosaicCentre, picture, m_window.Image1Control()->pictureSerial(), mapping.get()));
         UpdateFovOverlay();
         return;
     }
@@ -692,7 +693,7 @@ QString clause(QString text)
 
 QString FrameOverlay::planPictureProblem(const FramingPlan &plan) const
 {
-    const QSize picture = m_window.Image1->pictureSize();
+    const QSize picture = m_window.Image1Control()->pictureSize();
     if (plan.pixelWidth != picture.width() || plan.pixelHeight != picture.height())
         return QStringLiteral("it was planned on a picture of %1 x %2 pixels, the picture shown is %3 x %4")
             .arg(plan.pixelWidth)
@@ -747,11 +748,11 @@ void FrameOverlay::openFramingFile(const QString &path)
                     return;
                 }
             }
-            const TForm2::Snapshot before = m_window.snapshot();
+            const std::function<void()> putBack = m_window.holdShown();
             QStringList said;
             {
                 HeldMessages held;
-                emit m_window.pageNotices().framingPictureWanted(plan);
+                m_window.framingPictureWanted(plan);
                 said = held.texts;
             }
             QString problem;
@@ -760,7 +761,7 @@ void FrameOverlay::openFramingFile(const QString &path)
             else
                 problem = planPictureProblem(plan);
             if (!problem.isEmpty()) {
-                m_window.restoreSnapshot(before);
+                putBack();
                 refuse(problem);
                 return;
             }
@@ -771,8 +772,8 @@ void FrameOverlay::openFramingFile(const QString &path)
         applyFraming(plan);
         // The frames are the main window's camera; say so when the plan's
         // was another.
-        if (std::abs(plan.fovXArcmin - m_window.CameraOptics.FovXArcmin) > 0.001
-            || std::abs(plan.fovYArcmin - m_window.CameraOptics.FovYArcmin) > 0.001)
+        if (std::abs(plan.fovXArcmin - m_window.cameraOptics().FovXArcmin) > 0.001
+            || std::abs(plan.fovYArcmin - m_window.cameraOptics().FovYArcmin) > 0.001)
             dialogs().message(QStringLiteral("The framing was planned with %1 at %2 mm (a field of %3); the frames "
                                              "show the camera chosen in the main window.")
                                   .arg(plan.sensor.isEmpty() ? QStringLiteral("another camera") : plan.sensor)
@@ -784,7 +785,7 @@ void FrameOverlay::openFramingFile(const QString &path)
 void FrameOverlay::SaveFramedPicture1Click()
 {
     guarded([this] {
-        if (m_window.Image1->picture().isNull())
+        if (m_window.Image1Control()->picture().isNull())
             return;
         FileDialogOptions options = fileTypeDialog(QStringLiteral("Save Framed Picture"), QStringLiteral("png"),
                                                    QStringLiteral("PNG Pictures (*.png)"));
@@ -798,7 +799,7 @@ void FrameOverlay::SaveFramedPicture1Click()
         const std::vector<mosaicgeometry::Panel> panels =
             CheckBox1->isChecked() ? framedpicture::planPanels(plan) : std::vector<mosaicgeometry::Panel>();
         plan.layout = framingLayout();
-        const QImage framed = framedpicture::framedPicture(m_window.Image1->picture(), panels, framedpicture::captionLines(plan));
+        const QImage framed = framedpicture::framedPicture(m_window.Image1Control()->picture(), panels, framedpicture::captionLines(plan));
         writeFileAtomically(*path, framedpicture::framedPicturePng(framed));
     });
 }

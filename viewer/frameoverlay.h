@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cameraoptics.h"
+#include "displayedpicture.h"
 #include "framingplan.h"
 #include "mosaicanchor.h"
 #include "mosaicgeometry.h"
@@ -10,14 +12,56 @@
 #include <QPointF>
 #include <QSize>
 
+#include <functional>
 #include <optional>
 
 class FrameBox;
 class FramingWindow;
+class ImageBox;
+class PictureControl;
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class TForm2;
+class QWidget;
+
+// A press that drags, on the picture or on the frames over it: whether one
+// is going on and where the pointer was last.
+struct PointerDrag
+{
+    bool FDragging = false;
+    QPoint FLastPos;
+};
+
+// What the frame overlay draws over and asks of the window holding it.
+class FrameOverlayHost
+{
+public:
+    // The window itself (its screen and place), the picture area
+    // (ScrollBox1) and the picture control in it (Image1).
+    virtual QWidget &hostWindow() = 0;
+    virtual ImageBox *ScrollBox1Area() const = 0;
+    virtual PictureControl *Image1Control() const = 0;
+    virtual DisplayedPicture &shown() = 0;
+    virtual const DisplayedPicture &shown() const = 0;
+    virtual const CameraOpticsData &cameraOptics() const = 0;
+    virtual PointerDrag &pointerDrag() = 0;
+    virtual QString dataFolder() const = 0;
+    // The object line of the info panel (a plan's target name).
+    virtual QString objectLine() const = 0;
+    virtual void setStatus(int index, const QString &text) = 0;
+    // A press, move and release off the frames go to the picture below.
+    virtual void Image1MouseDown(Qt::MouseButton button, QPoint pos) = 0;
+    virtual void Image1MouseMove(QPoint pos) = 0;
+    virtual void Image1MouseUp() = 0;
+    virtual void Image1MouseLeave() = 0;
+    // "Open Framing...": the plan's picture asked of the pages; and a way
+    // back to what is shown now, should it not come.
+    virtual void framingPictureWanted(const FramingPlan &plan) = 0;
+    virtual std::function<void()> holdShown() = 0;
+
+protected:
+    ~FrameOverlayHost() = default;
+};
 
 // The image window's camera frame: the single frame or the turned frames of a
 // mosaic drawn over the picture (PaintBox1), the frame controls ("Camera
@@ -41,7 +85,7 @@ public:
         QLabel *Label16 = nullptr;        // the frame's (or mosaic's) size
         FrameBox *PaintBox1 = nullptr;    // the frames over the picture
     };
-    FrameOverlay(TForm2 &window, const Controls &controls);
+    FrameOverlay(FrameOverlayHost &window, const Controls &controls);
 
     QCheckBox *const CheckBox1;
     QCheckBox *const CheckBox2;
@@ -140,7 +184,7 @@ private:
     // Why a plan does not fit the picture shown; empty when it does.
     QString planPictureProblem(const FramingPlan &plan) const;
 
-    TForm2 &m_window;
+    FrameOverlayHost &m_window;
     FramingWindow *m_framing = nullptr;
     // PaintBox1 reaches this far beyond the frame's rectangle on every side
     // when it draws a turned frame or a mosaic: room for the turned panels

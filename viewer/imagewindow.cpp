@@ -517,6 +517,21 @@ TForm2::Snapshot TForm2::snapshot() const
     return shown;
 }
 
+QString TForm2::objectLine() const
+{
+    return ui.Label4->text();
+}
+
+void TForm2::framingPictureWanted(const FramingPlan &plan)
+{
+    emit m_pageNotices.framingPictureWanted(plan);
+}
+
+std::function<void()> TForm2::holdShown()
+{
+    return [this, before = snapshot()] { restoreSnapshot(before); };
+}
+
 void TForm2::restoreSnapshot(const Snapshot &shown)
 {
     if (Image1->pictureSerial() != shown.pictureSerial)
@@ -645,15 +660,15 @@ void TForm2::Image1MouseDown(Qt::MouseButton button, QPoint pos)
 {
     if (button != Qt::LeftButton)
         return;
-    FDragging = true;
-    FLastPos = pos;
+    m_drag.FDragging = true;
+    m_drag.FLastPos = pos;
 }
 
 void TForm2::Image1MouseMove(QPoint pos)
 {
-    if (FDragging) {
+    if (m_drag.FDragging) {
         const std::optional<QPointF> held = m_frames->heldCentreInBox();
-        Image1->move(viewgeometry::dragged(Image1->pos(), pos, FLastPos));
+        Image1->move(viewgeometry::dragged(Image1->pos(), pos, m_drag.FLastPos));
         m_frames->keepFramesOnScreen(held);
         return;
     }
@@ -667,7 +682,7 @@ std::optional<skyposition::SkyPoint> TForm2::pointerSkyAt(QPoint pointer) const
 
 void TForm2::redoPointerReadout()
 {
-    if (!m_hasControls || FDragging)
+    if (!m_hasControls || m_drag.FDragging)
         return;
     // The picture moved or changed under a resting pointer: the read-out
     // is of what lies under it now.
@@ -682,7 +697,7 @@ void TForm2::redoPointerReadout()
 
 void TForm2::Image1MouseUp()
 {
-    FDragging = false;
+    m_drag.FDragging = false;
 }
 
 void TForm2::Image1MouseLeave()

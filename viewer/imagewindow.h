@@ -43,7 +43,7 @@ class SettledAnnouncer;
 // is the FrameOverlay (frames()); the picture shown, with its sky, origin and
 // pointer read-out, is the widget-free DisplayedPicture (shown()). The
 // layouts are the .ui forms. Data files are read from the data folder.
-class TForm2 : public QWidget, public ImageWindowLink, public SourcePageHost
+class TForm2 : public QWidget, public ImageWindowLink, public SourcePageHost, private FrameOverlayHost
 {
     Q_OBJECT
 
@@ -97,8 +97,8 @@ public:
     // The parts: the camera frame over the picture (null until the controls
     // are built), and the picture shown.
     FrameOverlay &frames() const { return *m_frames; }
-    DisplayedPicture &shown() { return m_shown; }
-    const DisplayedPicture &shown() const { return m_shown; }
+    DisplayedPicture &shown() override { return m_shown; }
+    const DisplayedPicture &shown() const override { return m_shown; }
 
     // The routines the sources, the main window and the events call.
     void FormResize();
@@ -114,10 +114,10 @@ public:
     // Event handlers; each shows its own error and leaves the window running.
     void Button4Click();
     void ScrollBox1MouseWheel(int wheelDelta);
-    void Image1MouseDown(Qt::MouseButton button, QPoint pos);
-    void Image1MouseMove(QPoint pos);
-    void Image1MouseUp();
-    void Image1MouseLeave();
+    void Image1MouseDown(Qt::MouseButton button, QPoint pos) override;
+    void Image1MouseMove(QPoint pos) override;
+    void Image1MouseUp() override;
+    void Image1MouseLeave() override;
     void Center1Click();
     void SetCoordinate1Click();
     void PictureCache1Click(); // shows the picture cache's size, offers to empty it
@@ -159,8 +159,6 @@ public:
 
     CameraOpticsData CameraOptics; // from the main window's last notice
     ObjectTables Objects;
-    bool FDragging = false;
-    QPoint FLastPos;
 
     // The shell's controls, by their designer names (null until the
     // controls are built); the frame controls are the overlay's. The pages
@@ -193,14 +191,23 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    friend class FrameOverlay;
     Ui::TForm2 ui{};
+    // FrameOverlayHost: what the frame overlay asks of the window.
+    QWidget &hostWindow() override { return *this; }
+    ImageBox *ScrollBox1Area() const override { return ScrollBox1; }
+    PictureControl *Image1Control() const override { return Image1; }
+    const CameraOpticsData &cameraOptics() const override { return CameraOptics; }
+    PointerDrag &pointerDrag() override { return m_drag; }
+    QString objectLine() const override;
+    void framingPictureWanted(const FramingPlan &plan) override;
+    std::function<void()> holdShown() override;
+
     void buildStatusBar();
     void buildPopupMenu();
     void wireEvents();
     void makeAccessible();
     void applyLook();
-    void setStatus(int index, const QString &text);
+    void setStatus(int index, const QString &text) override;
     void showCacheNote(const QString &note);
     void setViewGeometry(const QRect &view);
     void showPicture(const QImage &picture);
@@ -238,6 +245,7 @@ private:
     accessibility::SettledAnnouncer *m_pointerAnnouncer = nullptr;
     QVector<imgdata> m_startupCatalogue;
     DisplayedPicture m_shown;
+    PointerDrag m_drag;
     FrameOverlay *m_frames = nullptr;
     SourcePageNotices m_pageNotices;
     QPoint m_menuPoint; // where the picture's popup menu was opened, in ScrollBox1
