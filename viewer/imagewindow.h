@@ -49,7 +49,7 @@ class TForm2 : public QWidget, public ImageWindowLink, public SourcePageHost, pr
 
 public:
     // When the window's controls (the form, its pages through
-    // controlsBuilt, the status bar and menu) are made: with the window, or
+    // pageNotices().controlsBuilt, the status bar and menu) are made: with the window, or
     // when first needed (shown, or told that the catalogue changed), which
     // spares the program's start-up a window that may never be opened.
     enum class Controls { AtCreation, WhenFirstNeeded };
@@ -94,7 +94,7 @@ public:
     QSize pictureSize() const override;
     void takeCatalogueSky(std::shared_ptr<const SkyMapping> mapping, double scaleArcsecPerPixel) override;
 
-    // The parts: the camera frame over the picture (null until the controls
+    // The parts: the camera frame over the picture (only once the controls
     // are built), and the picture shown.
     FrameOverlay &frames() const { return *m_frames; }
     DisplayedPicture &shown() override { return m_shown; }
@@ -104,7 +104,6 @@ public:
     void FormResize();
     void ShowImageInfo();
     void FitImage();
-    void UpdateFovOverlay();
     void showInfoLines(const InfoLines &lines);
     // Shows a picture file of the data folder.
     void loadPicture(const QString &fileName);
