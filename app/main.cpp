@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     // becomes the working directory; from a build folder nothing changes.
     const ProgramFolder folder = ProgramFolder::prepare(QCoreApplication::applicationDirPath());
     // The image window's files are read while the windows are built.
-    auto imageWindowFiles = std::make_unique<ImageWindowStartupFiles>(QDir::currentPath());
+    auto imageWindowFiles = std::make_unique<ImageWindowStartupFiles>(folder.dataPath);
     // 2. and 3. Message boxes, download progress, settings, style and title.
     ProgramSetup setup(folder.path);
     if (!folder.problem.isEmpty())
@@ -47,7 +47,8 @@ int main(int argc, char *argv[])
     // when it is first shown (or told that the catalogue changed), with
     // what the start-up read and the start-up's date and time.
     TForm1 form1(folder.path);
-    TForm2 form2(nullptr, imageWindowFiles.get(), form1.CameraOptics, TForm2::Controls::WhenFirstNeeded);
+    TForm2 form2(nullptr, imageWindowFiles.get(), form1.CameraOptics, TForm2::Controls::WhenFirstNeeded,
+                 folder.dataPath);
     imageWindowFiles.reset(); // frees what a failed start-up step left untaken
     DeferredSourcePages sourcePages(form2); // the image window's picture-source pages
     TFCredits credits;
@@ -58,7 +59,7 @@ int main(int argc, char *argv[])
     // popup open them, and the main window's optics notices reach them too.
     ProgramNightLink nightLink(form1.CameraOptics, form2, sourcePages);
     NightWindows night(nightLink, {QDir(folder.path).filePath(QString::fromLatin1(SitesFileName)),
-                                   QDir::current().filePath(QStringLiteral("targets.lst"))});
+                                   QDir(folder.dataPath).filePath(QStringLiteral("targets.lst"))});
     ImageWindowNotices imageWindowNotices(form2, night);
     form1.setCompanionWindows(&imageWindowNotices, &credits, &about);
     // The Update menu is the main window's; what its items do, the update module's.
@@ -80,7 +81,7 @@ int main(int argc, char *argv[])
     if (form2.hasControls())
         addPopupItems();
     else
-        QObject::connect(&form2, &TForm2::controlsBuilt, &form2, addPopupItems);
+        QObject::connect(&form2.pageNotices(), &SourcePageNotices::controlsBuilt, &form2, addPopupItems);
 
     // 5. The event loop runs until the main window is closed, whatever other
     // window is still open.

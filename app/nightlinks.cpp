@@ -16,9 +16,9 @@ ProgramNightLink::ProgramNightLink(const CameraOpticsData &optics, TForm2 &image
 
 std::optional<SkyTarget> ProgramNightLink::framedTarget() const
 {
-    if (m_imageWindow.hasControls() && m_imageWindow.CurrentImage.HasSkyCoordinates) {
-        if (const std::shared_ptr<const SkyMapping> mapping = m_imageWindow.skyMapping()) {
-            if (const auto centre = mapping->pixelToSky(m_imageWindow.mosaicCentreOnPicture()))
+    if (m_imageWindow.hasControls() && m_imageWindow.shown().CurrentImage.HasSkyCoordinates) {
+        if (const std::shared_ptr<const SkyMapping> mapping = m_imageWindow.shown().skyMapping()) {
+            if (const auto centre = mapping->pixelToSky(m_imageWindow.frames().mosaicCentreOnPicture()))
                 return SkyTarget{QStringLiteral("Framed centre"), centre->raDeg, centre->decDeg};
         }
     }
@@ -36,9 +36,9 @@ CameraFrame ProgramNightLink::cameraFrame() const
     frame.fovYArcmin = m_optics.FovYArcmin;
     frame.mosaicXArcmin = frame.fovXArcmin;
     frame.mosaicYArcmin = frame.fovYArcmin;
-    if (m_imageWindow.hasControls() && m_imageWindow.framingWindow()) {
+    if (m_imageWindow.hasControls() && m_imageWindow.frames().framingWindow()) {
         const overlaygeometry::FrameSides panel{m_optics.FovXArcmin, m_optics.FovYArcmin};
-        const overlaygeometry::FrameSides whole = mosaicgeometry::mosaicField(m_imageWindow.framingLayout(), panel);
+        const overlaygeometry::FrameSides whole = mosaicgeometry::mosaicField(m_imageWindow.frames().framingLayout(), panel);
         frame.mosaicXArcmin = whole.across;
         frame.mosaicYArcmin = whole.upDown;
     }
@@ -62,7 +62,7 @@ ImageWindowNotices::ImageWindowNotices(ImageWindowLink &imageWindow, NightWindow
 void ImageWindowNotices::DallaForm1(int i, const CameraOpticsData &optics)
 {
     m_imageWindow.DallaForm1(i, optics);
-    if (i == 1)
+    if (noticeOf(i) == Notice::OpticsChanged)
         m_night.opticsChanged();
 }
 

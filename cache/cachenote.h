@@ -1,9 +1,14 @@
 #pragma once
 
-#include "picturecache.h"
-
 #include <QDateTime>
 #include <QString>
+
+// What the cache holds, as its summary tells it.
+struct CacheUsage
+{
+    qint64 bytes = 0;
+    int entries = 0;
+};
 
 // What the image window's status bar says of a picture the cache answered.
 namespace cachenote {

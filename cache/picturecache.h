@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cachenote.h"
 #include "replystore.h"
 
 #include <QByteArray>
@@ -31,12 +32,6 @@
 //
 // It is the store of the one fetch path (net/replystore.h): installed, the
 // requests with a cache policy (Freshness) are answered and kept here.
-
-struct CacheUsage
-{
-    qint64 bytes = 0;
-    int entries = 0;
-};
 
 class PictureCache : public ReplyStore
 {

@@ -76,7 +76,7 @@ TForm1::TForm1(const QString &programFolder, QWidget *parent)
     m_editor = new SensorEditor(
         *this, m_database, [this] { return m_shownPosition; }, [this] { LoadSensorDatabase(); }, this);
     wireEvents();
-    mainwindowaccessibility::apply(*this);
+    mainwindowaccessibility::apply(*this, this, [this] { StringGrid1Click(); });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(65, 131);
 

@@ -1,7 +1,7 @@
 #include "mainwindowaccessibility.h"
 
 #include "accessibility.h"
-#include "mainwindow.h"
+#include "ui_mainwindow.h"
 
 #include <QShortcut>
 #include <QToolButton>
@@ -11,7 +11,7 @@ namespace mainwindowaccessibility {
 namespace {
 
 // The stepper's buttons follow the binning field in the tab order.
-void nameStepper(TForm1 &f)
+void nameStepper(Ui::TForm1 &f)
 {
     f.UpDown1->downButton()->setAccessibleName(QStringLiteral("Decrease binning"));
     f.UpDown1->upButton()->setAccessibleName(QStringLiteral("Increase binning"));
@@ -22,11 +22,11 @@ void nameStepper(TForm1 &f)
 // its stored sensor again (Enter does it from the keyboard); the binning
 // field, whose text cannot be typed, steps with the Up and Down keys as
 // its stepper does.
-void addKeys(TForm1 &f)
+void addKeys(Ui::TForm1 &f, QObject *window, const std::function<void()> &showChosenAgain)
 {
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
         auto *again = new QShortcut(QKeySequence(key), f.StringGrid1, nullptr, nullptr, Qt::WidgetShortcut);
-        QObject::connect(again, &QShortcut::activated, &f, [&f] { f.StringGrid1Click(); });
+        QObject::connect(again, &QShortcut::activated, window, showChosenAgain);
     }
     auto *up = new QShortcut(QKeySequence(Qt::Key_Up), f.NumberBox8, nullptr, nullptr, Qt::WidgetShortcut);
     QObject::connect(up, &QShortcut::activated, f.UpDown1, &UpDown::stepUp);
@@ -43,15 +43,15 @@ void setNameOnce(QWidget *widget, const QString &name)
 
 } // namespace
 
-void apply(TForm1 &form)
+void apply(Ui::TForm1 &form, QObject *window, const std::function<void()> &showChosenAgain)
 {
     // The form's result labels are read as "caption: text".
     accessibility::installResultLabels();
     nameStepper(form);
-    addKeys(form);
+    addKeys(form, window, showChosenAgain);
 }
 
-void nameFieldOfView(TForm1 &form, FovUnit unit)
+void nameFieldOfView(Ui::TForm1 &form, FovUnit unit)
 {
     const QString inUnit = unit == FovUnit::Degrees ? QStringLiteral("(degrees), result")
                                                     : QStringLiteral("(arc-minutes), result");

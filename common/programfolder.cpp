@@ -9,6 +9,11 @@
 
 namespace programfolder {
 
+QString dataFolder()
+{
+    return QDir::currentPath();
+}
+
 QString sharedDataFolder(const QString &executableFolder)
 {
     const QDir bin(executableFolder);
@@ -51,6 +56,7 @@ ProgramFolder ProgramFolder::prepare(const QString &executableFolder, const QPro
     const QString shared = programfolder::sharedDataFolder(executableFolder);
     if (shared.isEmpty()) {
         folder.path = executableFolder;
+        folder.dataPath = programfolder::dataFolder();
         return folder;
     }
     folder.installed = true;
@@ -62,5 +68,6 @@ ProgramFolder ProgramFolder::prepare(const QString &executableFolder, const QPro
     }
     // The program opens its files by bare name.
     QDir::setCurrent(folder.path);
+    folder.dataPath = programfolder::dataFolder();
     return folder;
 }

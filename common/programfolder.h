@@ -20,6 +20,7 @@
 struct ProgramFolder
 {
     QString path;      // the folder of korvane.ini and _Default.ini
+    QString dataPath;  // the folder of the data files, programfolder::dataFolder() once prepared
     bool installed = false;
     QString problem;   // a seeding failure, for the error box; the program goes on
 
@@ -30,6 +31,12 @@ struct ProgramFolder
 };
 
 namespace programfolder {
+
+// The folder of the data files the program reads and writes by name
+// (images.lst and the catalogue pictures, images.wcs, the object
+// catalogues, fov.jpg, targets.lst): the working directory, which prepare()
+// makes the user's data folder when installed. Every window finds it here.
+QString dataFolder();
 
 // <prefix>/share/korvane when `executableFolder` is <prefix>/bin and that
 // folder exists; empty otherwise (a build folder).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fetchmessages.h"
 #include "picturedecoder.h"
 #include "replystore.h"
 #include "transfer.h"
@@ -32,14 +33,6 @@ enum class FailureReport {
     Message, // in a message box (the dialogs seam); fetch() returns a failed outcome
     Raise,   // as KorvaneError to the caller, who decides
     Quiet,   // not at all: the caller reads the outcome
-};
-
-// What a failure's message starts with (fetchmessages.h writes them).
-enum class FailureWording {
-    Downloading,     // "Error downloading : "
-    DownloadingFile, // "Error downloading file: "
-    LoadingImage,    // "Error loading image: " (with the file's name when read from one)
-    Bare,            // the reason alone
 };
 
 struct FailureTelling

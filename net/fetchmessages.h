@@ -1,11 +1,19 @@
 #pragma once
 
-#include "fetch.h"
+#include "picturedecoder.h"
 
 #include <QString>
 
 // Every text the user reads of a failed download, written here and nowhere
 // else, whichever entry asked and whether the picture cache took part.
+// What a failure's message starts with.
+enum class FailureWording {
+    Downloading,     // "Error downloading : "
+    DownloadingFile, // "Error downloading file: "
+    LoadingImage,    // "Error loading image: " (with the file's name when read from one)
+    Bare,            // the reason alone
+};
+
 namespace fetchmessages {
 
 // Appended to a failed transfer's message when the network failed and the

@@ -8,16 +8,16 @@
 
 #include <optional>
 
-class TForm2;
+class SourcePageHost;
 
 // The six pages of an image window whose controls are built when first
-// needed (TForm2::Controls::WhenFirstNeeded): made as soon as the window
+// needed (its controls built when first needed): made as soon as the window
 // builds its controls, with their start-up steps at the instant this object
 // was made, the program's start-up, as if they had been built then.
 class DeferredSourcePages
 {
 public:
-    explicit DeferredSourcePages(TForm2 &window, LocalClock clock = systemClock());
+    explicit DeferredSourcePages(SourcePageHost &window, LocalClock clock = systemClock());
     ~DeferredSourcePages();
 
     DeferredSourcePages(const DeferredSourcePages &) = delete;

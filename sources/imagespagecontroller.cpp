@@ -7,7 +7,7 @@
 #include "download.h"
 #include "guarded.h"
 #include "updateserver.h"
-#include "imagewindow.h"
+#include "sourcepagehost.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -15,20 +15,11 @@
 
 #include <utility>
 
-namespace {
-
-QString workingFolder()
-{
-    return QDir::currentPath();
-}
-
-} // namespace
-
-ImagesPageController::ImagesPageController(TForm2 &window, QObject *parent)
+ImagesPageController::ImagesPageController(SourcePageHost &window, QObject *parent)
     : QObject(parent)
     , m_window(window)
 {
-    m_page.setupUi(window.ui.Images);
+    m_page.setupUi(window.pageSheet(SourcePage::Images));
     m_page.Label20->hide();
     m_page.ComboBox6->hide();
     // A catalogue name longer than the list is wide (up to 36 characters)
@@ -49,7 +40,7 @@ ImagesPageController::ImagesPageController(TForm2 &window, QObject *parent)
             ListBox1Click();
     });
     connect(m_page.Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(&window, &TForm2::catalogueChanged, this, [this] {
+    connect(&window.pageNotices(), &SourcePageNotices::catalogueChanged, this, [this] {
         guarded([this] {
             LoadImageCatalogue();
             FillImageList();
@@ -64,7 +55,7 @@ void ImagesPageController::LoadImageCatalogue()
 {
     // Read whole before anything changes: a failed read keeps the list and
     // the previous catalogue.
-    QVector<imgdata> loaded = readImageCatalogue(workingFolder());
+    QVector<imgdata> loaded = readImageCatalogue(m_window.dataFolder());
     m_page.ListBox1->clear();
     CatalogueImages = std::move(loaded);
 }
@@ -107,20 +98,12 @@ void ImagesPageController::ListBox1Click()
         if (k < 0)
             return;
         const imgdata &record = CatalogueImages[k];
-        m_window.showInfoLines(catalogueInfoLines(record));
-        m_window.FitImage();
-        m_window.Button5Click();
+        m_window.beginCataloguePicture(catalogueInfoLines(record));
         const QString nameProblem = pictureNameProblem(record.nomefile);
         if (record.presente && nameProblem.isEmpty()) {
             m_page.Button3->setEnabled(false);
             m_page.Button3->setText(QStringLiteral("Image Already Downloaded"));
-            m_window.loadPicture(record.nomefile + QLatin1String(imagecatalogue::PictureExtension));
-            m_window.setPictureOrigin(PictureSource::Catalogue, record.nomefile);
-            m_window.CurrentImage.ScaleArcsecPerPixel = record.secpix;
-            m_window.CurrentImage.HasSkyCoordinates = false;
-            m_window.SetCoordinate1->setEnabled(false);
-            m_window.ShowImageInfo();
-            m_window.UpdateFovOverlay();
+            m_window.showCataloguePicture(record.nomefile, record.secpix);
             showCatalogueSky(record.nomefile);
             return;
         }
@@ -128,9 +111,7 @@ void ImagesPageController::ListBox1Click()
         // a request: the entry shows the placeholder and says why.
         m_page.Button3->setEnabled(nameProblem.isEmpty());
         m_page.Button3->setText(QStringLiteral("Download Image From Server"));
-        m_window.loadPicture(QStringLiteral("fov.jpg"));
-        m_window.setPictureOrigin(std::nullopt, {});
-        m_window.ShowImageInfo();
+        m_window.showPlaceholder();
         if (!nameProblem.isEmpty())
             dialogs().message(QStringLiteral("The picture of ") + record.ogg + QStringLiteral(" cannot be shown or downloaded: ")
                               + nameProblem + QLatin1Char('.'));
@@ -141,15 +122,15 @@ void ImagesPageController::showCatalogueSky(const QString &nomefile)
 {
     // A picture images.wcs places on the sky is drawn with its north where
     // it really lies; any other stays north up, without sky coordinates.
-    const QHash<QString, cataloguewcs::PictureSky> entries = cataloguewcs::read(workingFolder());
+    const QHash<QString, cataloguewcs::PictureSky> entries = cataloguewcs::read(m_window.dataFolder());
     const auto entry = entries.constFind(nomefile);
     if (entry == entries.cend())
         return;
-    PictureWcs wcs = catalogueWcs(*entry, m_window.Image1->pictureSize());
+    PictureWcs wcs = catalogueWcs(*entry, m_window.pictureSize());
     if (!wcs.hasSkyCoordinates())
         return;
     const double scale = wcs.scaleArcsecPerPixel();
-    m_window.takeSkyMapping(std::make_shared<WcsSkyMapping>(std::move(wcs)), scale, TForm2::SkyReadOut::WhenTrueSky);
+    m_window.takeCatalogueSky(std::make_shared<WcsSkyMapping>(std::move(wcs)), scale);
 }
 
 void ImagesPageController::Button3Click()
@@ -177,7 +158,7 @@ void ImagesPageController::Button3Click()
             dialogs().message(QStringLiteral("Error downloading file: the picture does not match its catalogue entry"));
             return false;
         };
-        if (DownloadFile(url, QDir(workingFolder()).filePath(fileName), matchesRecord)) {
+        if (DownloadFile(url, QDir(m_window.dataFolder()).filePath(fileName), matchesRecord)) {
             dialogs().message(QStringLiteral("Image ") + record.ogg + QStringLiteral(" file ") + record.nomefile
                               + QStringLiteral("\r\n") + QStringLiteral("  Succesfully Downloaded !"));
             LoadImageCatalogue();

@@ -6,13 +6,14 @@
 #include <QObject>
 #include <QVector>
 
-class TForm2;
+class SourcePageHost;
 
 // The "Images" page: the program's own picture catalogue (images.lst). A
 // chosen entry shows its picture when it is on this computer, or the
 // placeholder and "Download Image From Server" when it is not. The window
 // reads the catalogue during its start-up; the page takes it from there
-// and reads it again on the main window's notice.
+// and reads it again on the main window's notice, from the window's data
+// folder.
 class ImagesPageController : public QObject
 {
     Q_OBJECT
@@ -20,7 +21,7 @@ class ImagesPageController : public QObject
 public:
     // Builds the page's form on the window's "Images" page and fills the
     // list with the catalogue the window read at start.
-    explicit ImagesPageController(TForm2 &window, QObject *parent = nullptr);
+    explicit ImagesPageController(SourcePageHost &window, QObject *parent = nullptr);
 
     void LoadImageCatalogue();
     void FillImageList();
@@ -43,7 +44,7 @@ private:
     // The picture just shown gets its sky coordinates from images.wcs.
     void showCatalogueSky(const QString &nomefile);
 
-    TForm2 &m_window;
+    SourcePageHost &m_window;
     Ui::ImagesPage m_page;
     bool m_clickShown = false; // the press already showed the entry
 };

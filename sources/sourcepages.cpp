@@ -2,7 +2,7 @@
 
 #include "sourcefetch.h"
 #include "dialogs.h"
-#include "imagewindow.h"
+#include "sourcepagehost.h"
 #include "settings.h"
 
 namespace {
@@ -38,33 +38,33 @@ void fetchFramingPicture(const FramingPlan &plan, PictureSink &sink)
 }
 } // namespace
 
-SourcePages::SourcePages(TForm2 &window, LocalClock clock, const QDateTime &startedAt)
+SourcePages::SourcePages(SourcePageHost &window, LocalClock clock, const QDateTime &startedAt)
     : images(window)
-    , sun(window.ui.TabSheet4, window, clock)
-    , moon(window.ui.TabSheet1, window)
-    , solSys(window.ui.TabSheet2, window)
-    , surveys(window.ui.SkyView, window, window.Objects, foundObject)
-    , skyMaps(window.ui.TabSheet3, window, window.Objects, foundObject)
+    , sun(window.pageSheet(SourcePage::Sun), window, clock)
+    , moon(window.pageSheet(SourcePage::Moon), window)
+    , solSys(window.pageSheet(SourcePage::SolSys), window)
+    , surveys(window.pageSheet(SourcePage::Surveys), window, window.objectTables(), foundObject)
+    , skyMaps(window.pageSheet(SourcePage::SkyMaps), window, window.objectTables(), foundObject)
 {
     // "Get RA/Dec Coordinates" fills the boxes of the page in front.
-    QWidget *surveysSheet = window.ui.SkyView;
-    QWidget *skyMapsSheet = window.ui.TabSheet3;
-    QObject::connect(&window, &TForm2::skyPositionTaken, &surveys,
-                     [this, surveysSheet, skyMapsSheet](QWidget *page, double raHours, double decDeg) {
-                         if (page == surveysSheet)
+    QObject::connect(&window.pageNotices(), &SourcePageNotices::skyPositionTaken, &surveys,
+                     [this](SourcePage page, double raHours, double decDeg) {
+                         if (page == SourcePage::Surveys)
                              surveys.takeSkyPosition(raHours, decDeg);
-                         else if (page == skyMapsSheet)
+                         else if (page == SourcePage::SkyMaps)
                              skyMaps.takeSkyPosition(raHours, decDeg);
                      });
     // "Open Framing...": the plan's picture, from the catalogue or its service.
-    QObject::connect(&window, &TForm2::framingPictureWanted, &images, [this, &window](const FramingPlan &plan) {
-        if (plan.source == PictureSource::Catalogue) {
-            if (!images.showCataloguePicture(plan.request))
-                dialogs().message(QStringLiteral("The picture catalogue has no picture \"%1\".").arg(plan.request));
-            return;
-        }
-        fetchFramingPicture(plan, window);
-    });
+    QObject::connect(&window.pageNotices(), &SourcePageNotices::framingPictureWanted, &images,
+                     [this, &window](const FramingPlan &plan) {
+                         if (plan.source == PictureSource::Catalogue) {
+                             if (!images.showCataloguePicture(plan.request))
+                                 dialogs().message(QStringLiteral("The picture catalogue has no picture \"%1\".")
+                                                       .arg(plan.request));
+                             return;
+                         }
+                         fetchFramingPicture(plan, window);
+                     });
     window.orderFocus();
 
     const QDateTime now = startedAt.isValid() ? startedAt : clock();

@@ -9,7 +9,7 @@
 #include "sunpagecontroller.h"
 #include "surveyspagecontroller.h"
 
-class TForm2;
+class SourcePageHost;
 
 // The six pages of picture sources of the image window (the catalogue and
 // the five online sources), built on its pages and wired to it. Made right
@@ -22,7 +22,7 @@ class SourcePages
 public:
     // `startedAt`, when given, is the instant of the program's start-up
     // the steps take (the pages of a window whose controls are built later).
-    explicit SourcePages(TForm2 &window, LocalClock clock = systemClock(), const QDateTime &startedAt = {});
+    explicit SourcePages(SourcePageHost &window, LocalClock clock = systemClock(), const QDateTime &startedAt = {});
 
     // The last object the Messier/NGC search found, on either page.
     FoundObjectData foundObject;

@@ -8,8 +8,9 @@
 // The survey requests of the "Surveys" page: the URLs of the SkyView, SDSS
 // SkyServer, Pan-STARRS1 and hips2fits services, the file names taken from
 // the Pan-STARRS1 file table, the picture's scale and its info lines.
-// URLs are plain concatenation: every value goes in unchanged (see
-// requesturl.h for how blanks reach the wire). Hosts come from the settings.
+// URLs are plain concatenation: every value goes in unchanged; the download
+// reads the text as QUrl does, so a blank ("DSS2 Red") goes out as %20 and
+// the text's own escapes unchanged. Hosts come from the settings.
 
 // The picture a survey is asked for. FITS carries the service's own world
 // coordinates with the pixels; only SkyView and hips2fits deliver it, and the

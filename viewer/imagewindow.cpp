@@ -14,6 +14,7 @@
 #include "pagebuttons.h"
 #include "picturecache.h"
 #include "picturefile.h"
+#include "programfolder.h"
 #include "settings.h"
 #include "skyposition.h"
 #include "skyprojection.h"
@@ -37,24 +38,16 @@
 #include <cmath>
 #include <utility>
 
-namespace {
-
-QString workingFolder()
-{
-    return QDir::currentPath();
-}
-
-} // namespace
-
 TForm2::TForm2(QWidget *parent, ImageWindowStartupFiles *startupFiles, const CameraOpticsData &optics,
-               Controls controls)
+               Controls controls, const QString &dataFolder)
     : QWidget(parent, Qt::Window)
     , CameraOptics(optics)
+    , m_dataFolder(dataFolder.isEmpty() ? programfolder::dataFolder() : dataFolder)
 {
     if (startupFiles)
         takeStartupFiles(*startupFiles);
     else {
-        ImageWindowStartupFiles files(workingFolder());
+        ImageWindowStartupFiles files(m_dataFolder);
         takeStartupFiles(files);
     }
     if (controls == Controls::AtCreation)
@@ -68,7 +61,7 @@ void TForm2::ensureControls()
     m_hasControls = true;
     buildControls();
     showStartupResults();
-    emit controlsBuilt();
+    emit m_pageNotices.controlsBuilt();
 }
 
 void TForm2::setVisible(bool visible)
@@ -90,9 +83,24 @@ void TForm2::buildControls()
     m_pageButtons->setGeometry(11, 3, 232, 42);
     setWindowTitle(QStringLiteral("Image FOV"));
     move(388, 62);
+    Label2 = ui.Label2;
+    Label4 = ui.Label4;
+    Label6 = ui.Label6;
+    Label8 = ui.Label8;
+    Label10 = ui.Label10;
+    Button4 = ui.Button4;
+    SelectImgSource = ui.SelectImgSource;
+    ScrollBox1 = ui.ScrollBox1;
+    StatusBar1 = ui.StatusBar1;
     Image1 = ui.ScrollBox1->Image1;
-    PaintBox1 = ui.ScrollBox1->PaintBox1;
-    m_framing = new FramingWindow(this);
+    FrameOverlay::Controls frameControls;
+    frameControls.CheckBox1 = ui.CheckBox1;
+    frameControls.CheckBox2 = ui.CheckBox2;
+    frameControls.Button5 = ui.Button5;
+    frameControls.FramingButton = ui.FramingButton;
+    frameControls.Label16 = ui.Label16;
+    frameControls.PaintBox1 = ui.ScrollBox1->PaintBox1;
+    m_frames = new FrameOverlay(*this, frameControls);
 
     buildStatusBar();
     buildPopupMenu();
@@ -195,24 +203,21 @@ PictureSolving::WindowHooks TForm2::solvingHooks()
     hooks.hints = [this] {
         solvefield::SolveHints hints;
         // The picture's own scale, else the one the camera and telescope give.
-        hints.scaleArcsecPerPixel = CurrentImage.ScaleArcsecPerPixel > 0 ? CurrentImage.ScaleArcsecPerPixel : 0;
-        if (CurrentImage.HasSkyCoordinates) {
-            hints.centre = SkyPoint{CurrentImage.CentreRaDeg, CurrentImage.CentreDecDeg};
+        const CurrentImageData &image = m_shown.CurrentImage;
+        hints.scaleArcsecPerPixel = image.ScaleArcsecPerPixel > 0 ? image.ScaleArcsecPerPixel : 0;
+        if (image.HasSkyCoordinates) {
+            hints.centre = SkyPoint{image.CentreRaDeg, image.CentreDecDeg};
             const QSize size = Image1->pictureSize();
             // Twice the picture's half-diagonal, at least a degree.
             hints.radiusDeg = std::max(1.0, std::hypot(size.width(), size.height()) * hints.scaleArcsecPerPixel / 3600);
         }
         return hints;
     };
-    hooks.mapping = [this] { return m_ownSkyMapping ? skyMapping() : nullptr; };
+    hooks.mapping = [this] { return m_shown.ownSkyMapping() ? m_shown.skyMapping() : nullptr; };
     hooks.takeSky = [this](std::shared_ptr<const SkyMapping> mapping, double scale) {
         takeSkyMapping(std::move(mapping), scale, SkyReadOut::Always);
     };
-    hooks.setCameraAngle = [this](double angle) {
-        mosaicgeometry::MosaicLayout layout = framingLayout();
-        layout.angleDeg = angle;
-        m_framing->setLayout(layout);
-    };
+    hooks.setCameraAngle = [this](double angle) { m_frames->setCameraAngle(angle); };
     hooks.showStatus = [this](const QString &text) { showCacheNote(text); };
     hooks.pictureFile = [] { return QString(); };
     return hooks;
@@ -229,12 +234,8 @@ void TForm2::applyLook()
 
 void TForm2::wireEvents()
 {
+    // The frame controls and the frames themselves are wired by the overlay.
     connect(ui.Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    connect(ui.Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
-    // The check boxes act on every change of their state: a screen reader's
-    // Toggle and the program change it without the clicked signal.
-    connect(ui.CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
-    connect(ui.CheckBox2, &QCheckBox::toggled, this, [this] { CheckBox2Click(); });
 
     connect(ui.ScrollBox1, &ImageBox::wheelTurned, this, [this](int delta) { ScrollBox1MouseWheel(delta); });
     connect(Image1, &PictureControl::mousePressed, this, [this](Qt::MouseButton b, QPoint p) { Image1MouseDown(b, p); });
@@ -247,50 +248,41 @@ void TForm2::wireEvents()
         PopupMenu1->popup(global);
     };
     connect(Image1, &PictureControl::contextMenuAt, this, popUp);
-    connect(PaintBox1, &FrameBox::contextMenuAt, this, popUp);
-    connect(PaintBox1, &FrameBox::mousePressed, this, [this](Qt::MouseButton b, QPoint p) { PaintBox1MouseDown(b, p); });
-    connect(PaintBox1, &FrameBox::mouseMoved, this, [this](QPoint p) { PaintBox1MouseMove(p); });
-    connect(PaintBox1, &FrameBox::mouseReleased, this, [this] { PaintBox1MouseUp(); });
-    connect(PaintBox1, &FrameBox::mouseLeft, this, [this] { Image1MouseLeave(); });
+    connect(m_frames->PaintBox1, &FrameBox::contextMenuAt, this, popUp);
 
     connect(Center1, &QAction::triggered, this, [this] { Center1Click(); });
     connect(SetCoordinate1, &QAction::triggered, this, [this] { SetCoordinate1Click(); });
     connect(PictureCache1, &QAction::triggered, this, [this] { PictureCache1Click(); });
 
-    connect(ui.FramingButton, &QPushButton::clicked, this, [this] { FramingButtonClick(); });
     connect(TrueSky1, &QAction::triggered, this, [this] {
         TrueSky1Click();
-        if (m_ownSkyMapping && m_ownSkyReadOut == SkyReadOut::WhenTrueSky)
+        if (m_shown.ownSkyMapping() && m_shown.ownSkyReadOut() == SkyReadOut::WhenTrueSky)
             SetCoordinate1->setEnabled(TrueSky1->isChecked());
     });
-    connect(PanelList1, &QAction::triggered, this, [this] { FramingButtonClick(); });
-    connect(SaveFraming1, &QAction::triggered, this, [this] { SaveFraming1Click(); });
-    connect(OpenFraming1, &QAction::triggered, this, [this] { OpenFraming1Click(); });
-    connect(SaveFramedPicture1, &QAction::triggered, this, [this] { SaveFramedPicture1Click(); });
-    connect(m_framing, &FramingWindow::layoutChanged, this, [this] { UpdateFovOverlay(); });
-    connect(m_framing, &FramingWindow::centreTyped, this,
-            [this](const skyposition::SkyPoint &centre) { moveFramesTo(centre); });
-    connect(Image1, &PictureControl::framesMovedByKey, this, [this](QPoint step) { moveFramesBy(step); });
-    connect(m_framing, &FramingWindow::openChanged, this, [this] { UpdateFovOverlay(); });
+    // The framing items are the overlay's.
+    connect(PanelList1, &QAction::triggered, m_frames, [this] { m_frames->FramingButtonClick(); });
+    connect(SaveFraming1, &QAction::triggered, m_frames, [this] { m_frames->SaveFraming1Click(); });
+    connect(OpenFraming1, &QAction::triggered, m_frames, [this] { m_frames->OpenFraming1Click(); });
+    connect(SaveFramedPicture1, &QAction::triggered, m_frames, [this] { m_frames->SaveFramedPicture1Click(); });
+}
+
+void TForm2::TrueSky1Click()
+{
+    guarded([this] {
+        changeSetting(&Settings::trueSkyPositions,
+                      TrueSky1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    });
 }
 
 // ---------------------------------------------------------------------------
 // Start-up, size and notices
-
-void TForm2::FormCreate()
-{
-    ImageWindowStartupFiles files(workingFolder());
-    takeStartupFiles(files);
-    if (m_hasControls)
-        showStartupResults();
-}
 
 // The file steps of the creation handler, in its order. The start-up stops
 // at the first file that fails; the window is created all the same.
 void TForm2::takeStartupFiles(ImageWindowStartupFiles &files)
 {
     m_startupOptics = CameraOptics;
-    CurrentImage.ScaleArcsecPerPixel = 1.0;
+    m_shown.CurrentImage.ScaleArcsecPerPixel = 1.0;
     // The date pickers, the survey data sets and the sky-map options are
     // set by their pages.
     m_startupReached = StartupReached::Nothing;
@@ -318,10 +310,10 @@ void TForm2::showStartupResults()
         ShowImageInfo();
     }
     if (m_startupReached == StartupReached::AllFiles)
-        Button5Click();
-    UpdateFovOverlay();
+        m_frames->Button5Click();
+    m_frames->UpdateFovOverlay();
     CameraOptics = latest;
-    UpdateFovOverlay();
+    m_frames->UpdateFovOverlay();
 }
 
 void TForm2::showEvent(QShowEvent *event)
@@ -336,8 +328,8 @@ void TForm2::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     // The framing window belongs to the picture: it goes when the window
     // is closed (not when it is only minimised).
-    if (!event->spontaneous() && m_framing)
-        m_framing->hide();
+    if (!event->spontaneous() && m_frames)
+        m_frames->windowClosed();
 }
 
 void TForm2::resizeEvent(QResizeEvent *event)
@@ -362,17 +354,27 @@ void TForm2::FormResize()
 
 void TForm2::DallaForm1(int i, const CameraOpticsData &optics)
 {
-    if (i == 1) {
-        CameraOptics = optics;
-        // Controls built later draw the frame from CameraOptics then.
-        if (m_hasControls)
-            UpdateFovOverlay();
-    } else if (i == 2) {
-        // The "Images" page reads the catalogue again and reports its errors
-        // now: it needs its controls.
-        ensureControls();
-        emit catalogueChanged();
-    }
+    const std::optional<Notice> notice = noticeOf(i);
+    if (notice == Notice::OpticsChanged)
+        opticsChanged(optics);
+    else if (notice == Notice::CatalogueChanged)
+        catalogueChanged();
+}
+
+void TForm2::opticsChanged(const CameraOpticsData &optics)
+{
+    CameraOptics = optics;
+    // Controls built later draw the frame from CameraOptics then.
+    if (m_hasControls)
+        m_frames->UpdateFovOverlay();
+}
+
+void TForm2::catalogueChanged()
+{
+    // The "Images" page reads the catalogue again and reports its errors
+    // now: it needs its controls.
+    ensureControls();
+    emit m_pageNotices.catalogueChanged();
 }
 
 void TForm2::showImageWindow()
@@ -393,77 +395,39 @@ void TForm2::showSourcePicture(const SourcePicture &source)
     if (m_localPictures)
         m_localPictures->pictureReplaced();
     Image1->setPicture(source.picture, source.reducedCopies);
-    CurrentImage.ScaleArcsecPerPixel = source.scaleArcsecPerPixel;
-    m_ownSkyMapping = source.skyMapping;
-    m_ownSkyReadOut = SkyReadOut::Always;
-    m_pictureOrigin = source.origin;
-    m_pictureRequest = source.request;
-    if (source.sky == SourcePicture::Sky::Centre) {
-        CurrentImage.CentreRaDeg = source.centreRaDeg;
-        CurrentImage.CentreDecDeg = source.centreDecDeg;
-        CurrentImage.HasSkyCoordinates = true;
-        SetCoordinate1->setEnabled(true);
-    } else if (source.sky == SourcePicture::Sky::None) {
-        CurrentImage.HasSkyCoordinates = false;
-        SetCoordinate1->setEnabled(false);
-    }
+    if (const std::optional<bool> skyItem = m_shown.take(source))
+        SetCoordinate1->setEnabled(*skyItem);
     showInfoLines(source.info);
     showCacheNote(source.cacheNote);
     if (source.fitView)
         FitImage();
     ShowImageInfo();
-    UpdateFovOverlay();
-}
-
-std::shared_ptr<const SkyMapping> TForm2::skyMapping() const
-{
-    if (!CurrentImage.HasSkyCoordinates)
-        return nullptr;
-    if (m_ownSkyMapping)
-        return m_ownSkyMapping;
-    const auto accuracy = m_pictureOrigin && skyAccuracy(*m_pictureOrigin) == SkyAccuracy::Approximate
-                              ? TanProjection::Accuracy::Approximate
-                              : TanProjection::Accuracy::Exact;
-    const auto projection = TanProjection::forImage(CurrentImage, accuracy);
-    if (!projection)
-        return nullptr;
-    return std::make_shared<TanProjection>(*projection);
+    m_frames->UpdateFovOverlay();
 }
 
 void TForm2::setPictureOrigin(std::optional<PictureSource> origin, const QString &request)
 {
-    m_ownSkyMapping.reset();
-    m_pictureOrigin = origin;
-    m_pictureRequest = request;
+    m_shown.setOrigin(origin, request);
 }
 
 void TForm2::takeSkyMapping(std::shared_ptr<const SkyMapping> mapping, double scaleArcsecPerPixel, SkyReadOut readOut)
 {
-    const QSize picture = Image1->pictureSize();
-    const auto centre = mapping ? mapping->pixelToSky(QPointF(picture.width() / 2.0, picture.height() / 2.0))
-                                : std::nullopt;
-    if (!centre || !(scaleArcsecPerPixel > 0))
+    if (!m_shown.takeSkyMapping(std::move(mapping), scaleArcsecPerPixel, readOut, Image1->pictureSize()))
         return;
-    m_ownSkyMapping = std::move(mapping);
-    m_ownSkyReadOut = readOut;
-    CurrentImage.ScaleArcsecPerPixel = scaleArcsecPerPixel;
-    CurrentImage.CentreRaDeg = centre->raDeg;
-    CurrentImage.CentreDecDeg = centre->decDeg;
-    CurrentImage.HasSkyCoordinates = true;
     // Without the read-out there is no pointed position to copy.
-    SetCoordinate1->setEnabled(readOut == SkyReadOut::Always || (TrueSky1 && TrueSky1->isChecked()));
+    SetCoordinate1->setEnabled(m_shown.readOutShown(TrueSky1 && TrueSky1->isChecked()));
     ShowImageInfo();
-    UpdateFovOverlay();
+    m_frames->UpdateFovOverlay();
 }
 
 void TForm2::describeComingPicture(double scaleArcsecPerPixel, const InfoLines &info)
 {
-    CurrentImage.ScaleArcsecPerPixel = scaleArcsecPerPixel;
+    m_shown.CurrentImage.ScaleArcsecPerPixel = scaleArcsecPerPixel;
     showInfoLines(info);
     // The note said where the picture described before came from; it does
     // not describe the one asked for, even when that one never comes.
     showCacheNote({});
-    UpdateFovOverlay();
+    m_frames->UpdateFovOverlay();
 }
 
 void TForm2::refreshPictureView(bool fitView)
@@ -471,7 +435,119 @@ void TForm2::refreshPictureView(bool fitView)
     if (fitView)
         FitImage();
     ShowImageInfo();
-    UpdateFovOverlay();
+    m_frames->UpdateFovOverlay();
+}
+
+// ---------------------------------------------------------------------------
+// The pages' host
+
+QWidget *TForm2::pageSheet(SourcePage page)
+{
+    switch (page) {
+    case SourcePage::Images:
+        return ui.Images;
+    case SourcePage::Sun:
+        return ui.TabSheet4;
+    case SourcePage::Moon:
+        return ui.TabSheet1;
+    case SourcePage::SolSys:
+        return ui.TabSheet2;
+    case SourcePage::Surveys:
+        return ui.SkyView;
+    case SourcePage::SkyMaps:
+        return ui.TabSheet3;
+    }
+    return nullptr;
+}
+
+QVector<imgdata> TForm2::takeStartupCatalogue()
+{
+    return std::exchange(m_startupCatalogue, {});
+}
+
+void TForm2::beginCataloguePicture(const InfoLines &info)
+{
+    showInfoLines(info);
+    FitImage();
+    m_frames->Button5Click();
+}
+
+void TForm2::showCataloguePicture(const QString &nomefile, double scaleArcsecPerPixel)
+{
+    loadPicture(nomefile + QLatin1String(imagecatalogue::PictureExtension));
+    setPictureOrigin(PictureSource::Catalogue, nomefile);
+    m_shown.CurrentImage.ScaleArcsecPerPixel = scaleArcsecPerPixel;
+    m_shown.CurrentImage.HasSkyCoordinates = false;
+    SetCoordinate1->setEnabled(false);
+    ShowImageInfo();
+    m_frames->UpdateFovOverlay();
+}
+
+void TForm2::showPlaceholder()
+{
+    loadPicture(QStringLiteral("fov.jpg"));
+    setPictureOrigin(std::nullopt, {});
+    ShowImageInfo();
+}
+
+QSize TForm2::pictureSize() const
+{
+    return Image1->pictureSize();
+}
+
+void TForm2::takeCatalogueSky(std::shared_ptr<const SkyMapping> mapping, double scaleArcsecPerPixel)
+{
+    takeSkyMapping(std::move(mapping), scaleArcsecPerPixel, SkyReadOut::WhenTrueSky);
+}
+
+TForm2::Snapshot TForm2::snapshot() const
+{
+    Snapshot shown;
+    shown.picture = Image1->picture();
+    shown.shown = m_shown.state();
+    shown.skyItem = SetCoordinate1->isEnabled();
+    for (const QLabel *label : {ui.Label2, ui.Label4, ui.Label6, ui.Label8, ui.Label10})
+        shown.info << label->text();
+    for (int i = 0; i <= CacheNotePanel; ++i)
+        shown.status << statusText(i);
+    shown.view = Image1->geometry();
+    shown.frames = m_frames->placement();
+    shown.pictureSerial = Image1->pictureSerial();
+    shown.page = ui.SelectImgSource->currentIndex();
+    return shown;
+}
+
+QString TForm2::objectLine() const
+{
+    return ui.Label4->text();
+}
+
+void TForm2::framingPictureWanted(const FramingPlan &plan)
+{
+    emit m_pageNotices.framingPictureWanted(plan);
+}
+
+std::function<void()> TForm2::holdShown()
+{
+    return [this, before = snapshot()] { restoreSnapshot(before); };
+}
+
+void TForm2::restoreSnapshot(const Snapshot &shown)
+{
+    if (Image1->pictureSerial() != shown.pictureSerial)
+        Image1->setPicture(shown.picture);
+    m_shown.restore(shown.shown);
+    SetCoordinate1->setEnabled(shown.skyItem);
+    QLabel *const labels[] = {ui.Label2, ui.Label4, ui.Label6, ui.Label8, ui.Label10};
+    for (int i = 0; i < 5; ++i)
+        labels[i]->setText(shown.info.value(i));
+    for (int i = 0; i < CacheNotePanel; ++i)
+        setStatus(i, shown.status.value(i));
+    showCacheNote(shown.status.value(CacheNotePanel));
+    Image1->setGeometry(shown.view);
+    m_frames->restorePlacement(shown.frames, shown.pictureSerial, Image1->pictureSerial());
+    ui.SelectImgSource->setCurrentIndex(shown.page);
+    m_frames->UpdateFovOverlay();
 }
 
 void TForm2::showCacheNote(const QString &note)
@@ -520,7 +596,7 @@ void TForm2::showInfoLines(const InfoLines &lines)
 
 void TForm2::loadPicture(const QString &fileName)
 {
-    showPicture(readPictureFile(QDir(workingFolder()).filePath(fileName)));
+    showPicture(readPictureFile(QDir(m_dataFolder).filePath(fileName)));
 }
 
 void TForm2::showPicture(const QImage &picture)
@@ -529,7 +605,7 @@ void TForm2::showPicture(const QImage &picture)
         m_localPictures->pictureReplaced();
     Image1->setPicture(picture);
     showCacheNote({});
-    UpdateFovOverlay();
+    m_frames->UpdateFovOverlay();
 }
 
 // ---------------------------------------------------------------------------
@@ -539,16 +615,16 @@ void TForm2::ShowImageInfo()
 {
     const QSize picture = Image1->pictureSize();
     setViewGeometry(viewgeometry::shapeToPicture(Image1->geometry(), picture, ui.ScrollBox1->size()));
-    CurrentImage.PixelWidth = picture.width();
-    CurrentImage.FovWidthDeg = picture.width() * CurrentImage.ScaleArcsecPerPixel / 3600;
-    CurrentImage.PixelHeight = picture.height();
-    CurrentImage.FovHeightDeg = picture.height() * CurrentImage.ScaleArcsecPerPixel / 3600;
+    CurrentImageData &image = m_shown.CurrentImage;
+    image.PixelWidth = picture.width();
+    image.FovWidthDeg = picture.width() * image.ScaleArcsecPerPixel / 3600;
+    image.PixelHeight = picture.height();
+    image.FovHeightDeg = picture.height() * image.ScaleArcsecPerPixel / 3600;
     setStatus(0, statustexts::resolutionText(picture.width(), picture.height()));
     // A picture without a scale (one of the user's, none typed) has no field
     // to show either.
-    setStatus(2, CurrentImage.ScaleArcsecPerPixel > 0
-                     ? statustexts::pictureFovText(CurrentImage.FovWidthDeg, CurrentImage.FovHeightDeg)
-                     : QString());
+    setStatus(2, image.ScaleArcsecPerPixel > 0 ? statustexts::pictureFovText(image.FovWidthDeg, image.FovHeightDeg)
+                                               : QString());
 }
 
 void TForm2::FitImage()
@@ -560,7 +636,7 @@ void TForm2::setViewGeometry(const QRect &view)
 {
     Image1->setGeometry(view);
     // The frame follows every change of the picture's displayed size.
-    UpdateFovOverlay();
+    m_frames->UpdateFovOverlay();
     redoPointerReadout();
 }
 
@@ -573,13 +649,10 @@ void TForm2::Button4Click()
 void TForm2::ScrollBox1MouseWheel(int wheelDelta)
 {
     const viewgeometry::ZoomStep step =
-        viewgeometry::wheelZoom(wheelDelta, Image1->geometry(), ui.ScrollBox1->size(), PaintBox1->geometry());
+        viewgeometry::wheelZoom(wheelDelta, Image1->geometry(), ui.ScrollBox1->size(), m_frames->PaintBox1->geometry());
     if (!step.changed)
         return;
-    // Held frames stay on their sky; the single frame keeps its centre on
-    // the screen.
-    if (!m_anchor)
-        PaintBox1->move(step.overlayTopLeft);
+    m_frames->zoomed(step.overlayTopLeft);
     setViewGeometry(step.view);
 }
 
@@ -587,56 +660,29 @@ void TForm2::Image1MouseDown(Qt::MouseButton button, QPoint pos)
 {
     if (button != Qt::LeftButton)
         return;
-    FDragging = true;
-    FLastPos = pos;
+    m_drag.FDragging = true;
+    m_drag.FLastPos = pos;
 }
 
 void TForm2::Image1MouseMove(QPoint pos)
 {
-    if (FDragging) {
-        const std::optional<QPointF> held = heldCentreInBox();
-        Image1->move(viewgeometry::dragged(Image1->pos(), pos, FLastPos));
-        keepFramesOnScreen(held);
+    if (m_drag.FDragging) {
+        const std::optional<QPointF> held = m_frames->heldCentreInBox();
+        Image1->move(viewgeometry::dragged(Image1->pos(), pos, m_drag.FLastPos));
+        m_frames->keepFramesOnScreen(held);
         return;
     }
-    const auto sky = pointerSkyAt(pos);
-    if (!sky) {
-        setStatus(3, QString());
-        return;
-    }
-    PointerSky = *sky;
-    const std::shared_ptr<const SkyMapping> mapping = pointerMapping();
-    setStatus(3, mapping && !mapping->isApproximate() ? skyposition::exactPointerText(*sky, Image1->width())
-                                                      : skyposition::pointerText(*sky, Image1->width()));
-}
-
-std::shared_ptr<const SkyMapping> TForm2::pointerMapping() const
-{
-    // A picture's own mapping is the only one it has; the projection about
-    // the centre replaces the flat mapping only when the user asks for it.
-    return m_ownSkyMapping || (TrueSky1 && TrueSky1->isChecked()) ? skyMapping() : nullptr;
+    setStatus(3, m_shown.pointerReadout(pos, Image1->size(), Image1->pictureSize(), TrueSky1 && TrueSky1->isChecked()));
 }
 
 std::optional<skyposition::SkyPoint> TForm2::pointerSkyAt(QPoint pointer) const
 {
-    const bool trueSky = TrueSky1 && TrueSky1->isChecked();
-    // A catalogue picture reads out its sky only when asked, as it never
-    // did before it had a mapping.
-    if (m_ownSkyMapping && m_ownSkyReadOut == SkyReadOut::WhenTrueSky && !trueSky)
-        return std::nullopt;
-    const std::shared_ptr<const SkyMapping> mapping = pointerMapping();
-    if (mapping && !Image1->size().isEmpty()) {
-        // The sky under the middle of the screen pixel pointed at, not its
-        // top-left corner.
-        const QPointF middle = QPointF(pointer) + QPointF(0.5, 0.5);
-        return mapping->pixelToSky(displayedToPicture(middle, Image1->pictureSize(), Image1->size()));
-    }
-    return skyposition::pointerSky(CurrentImage, Image1->size(), pointer);
+    return m_shown.pointerSkyAt(pointer, Image1->size(), Image1->pictureSize(), TrueSky1 && TrueSky1->isChecked());
 }
 
 void TForm2::redoPointerReadout()
 {
-    if (!m_hasControls || FDragging)
+    if (!m_hasControls || m_drag.FDragging)
         return;
     // The picture moved or changed under a resting pointer: the read-out
     // is of what lies under it now.
@@ -645,13 +691,13 @@ void TForm2::redoPointerReadout()
     if (isVisible() && ui.ScrollBox1->rect().contains(ui.ScrollBox1->mapFromGlobal(global))
         && Image1->rect().contains(onPicture))
         Image1MouseMove(onPicture);
-    else if (!CurrentImage.HasSkyCoordinates)
+    else if (!m_shown.CurrentImage.HasSkyCoordinates)
         setStatus(3, QString());
 }
 
 void TForm2::Image1MouseUp()
 {
-    FDragging = false;
+    m_drag.FDragging = false;
 }
 
 void TForm2::Image1MouseLeave()
@@ -668,12 +714,15 @@ void TForm2::Center1Click()
 
 void TForm2::CenterImageAt(QPoint pointer)
 {
-    const std::optional<QPointF> held = heldCentreInBox();
+    const std::optional<QPointF> held = m_frames->heldCentreInBox();
     Image1->move(viewgeometry::centreImageAt(Image1->geometry(), ui.ScrollBox1->size(), pointer));
-    keepFramesOnScreen(held);
+    m_frames->keepFramesOnScreen(held);
 }
 
 void TForm2::SetCoordinate1Click()
 {
-    emit skyPositionTaken(ui.SelectImgSource->currentWidget(), PointerSky.raDeg / 15, PointerSky.decDeg);
+    for (const SourcePage page : {SourcePage::Images, SourcePage::Sun, SourcePage::Moon, SourcePage::SolSys,
+                                  SourcePage::Surveys, SourcePage::SkyMaps})
+        if (pageSheet(page) == ui.SelectImgSource->currentWidget())
+            emit m_pageNotices.skyPositionTaken(page, m_shown.PointerSky.raDeg / 15, m_shown.PointerSky.decDeg);
 }

@@ -103,11 +103,11 @@ static void framingWindowWithPanels(ImageWindowFixture &f, const std::function<v
     survey.centreDecDeg = -45;
     w.showSourcePicture(survey);
     w.DallaForm1(1, CameraOpticsData{3, 2});
-    w.ui.CheckBox1->setChecked(true);
-    w.framingWindow()->setLayout({359.9, 10, 10, 50});
-    w.FramingButtonClick();
-    QCOMPARE(w.framingWindow()->panelTable->rowCount(), 101);
-    check(w.framingWindow());
+    w.frames().CheckBox1->setChecked(true);
+    w.frames().framingWindow()->setLayout({359.9, 10, 10, 50});
+    w.frames().FramingButtonClick();
+    QCOMPARE(w.frames().framingWindow()->panelTable->rowCount(), 101);
+    check(w.frames().framingWindow());
 }
 
 static void checkTextWindow(const QString &window, const std::function<void(QWidget *)> &check)
@@ -182,11 +182,11 @@ void TestAccessibility::everyWindowNamesItsControls()
         ImageWindowFixture f;
         f.writeAll();
         TForm2 &w = f.open();
-        w.ui.SelectImgSource->setCurrentIndex(page);
+        w.SelectImgSource->setCurrentIndex(page);
         if (window == QLatin1String("image picture")) {
-            w.ui.CheckBox1->click();
+            w.frames().CheckBox1->click();
             f.choose(0);
-            QVERIFY(!w.ui.Label2->text().isEmpty());
+            QVERIFY(!w.Label2->text().isEmpty());
         }
         check(&w);
     } else {
@@ -244,12 +244,12 @@ void TestAccessibility::everyCaptionFitsItsControl()
         QCOMPARE(f.scripted.shown, QStringList());
         QVERIFY(f.images().form().ListBox1->count() > 40);
         QCOMPARE(w.size(), QSize(999, 775));
-        w.ui.SelectImgSource->setCurrentIndex(page);
+        w.SelectImgSource->setCurrentIndex(page);
 
         // The widest frame text: two sides of nearly 180 degrees.
         w.DallaForm1(1, CameraOpticsData{179.99 * 60, 179.99 * 60});
-        w.ui.CheckBox1->setChecked(true);
-        QCOMPARE(w.ui.Label16->text(), QString::fromUtf8("179.99x179.99 (°)"));
+        w.frames().CheckBox1->setChecked(true);
+        QCOMPARE(w.frames().Label16->text(), QString::fromUtf8("179.99x179.99 (°)"));
 
         // The pointer at the south pole, at the right ascension's end, over a
         // picture shown at the largest zoom.
@@ -265,13 +265,13 @@ void TestAccessibility::everyCaptionFitsItsControl()
         QCOMPARE(w.statusText(3), QStringLiteral("Pointer RA/Dec. 23.999 / -89.999 9478"));
 
         // The author line is cut off by design (its text comes with the picture).
-        check(&w, {w.ui.Label2});
+        check(&w, {w.Label2});
         // Every page can be brought to the front by its own button.
-        for (int other = 0; other < w.ui.SelectImgSource->count(); ++other) {
+        for (int other = 0; other < w.SelectImgSource->count(); ++other) {
             QWidget *button = w.findChild<QWidget *>(QStringLiteral("PageButton%1").arg(other));
             QVERIFY(button && button->isVisible());
             QTest::mouseClick(button, Qt::LeftButton);
-            QCOMPARE(w.ui.SelectImgSource->currentIndex(), other);
+            QCOMPARE(w.SelectImgSource->currentIndex(), other);
         }
     } else {
         checkTextWindow(window, check);

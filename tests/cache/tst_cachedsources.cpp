@@ -475,7 +475,7 @@ void TestCachedSources::highResolutionMoonLeavesNoFileBehind()
     clickMoonHighResolution(p);
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(w.Image1->pictureSize(), QSize(512, 400));
-    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, 0.644);
+    QCOMPARE(w.shown().CurrentImage.ScaleArcsecPerPixel, 0.644);
     QCOMPARE(f.cache.usage().entries, 2);
     QVERIFY(!QFile::exists(QDir::current().filePath("tmp.tif")));
     QVERIFY(!QFile::exists(f.path("tmp.tif")));
@@ -558,7 +558,7 @@ void TestCachedSources::fitsSurveyFromTheCacheKeepsItsSky()
     clickSurvey(p);
     QCOMPARE(f.scripted.shown, QStringList());
     QVERIFY(f.requests().first().endsWith("&Return=FITS HTTP/1.1"));
-    const auto *fetched = dynamic_cast<const WcsSkyMapping *>(w.skyMapping().get());
+    const auto *fetched = dynamic_cast<const WcsSkyMapping *>(w.shown().skyMapping().get());
     QVERIFY(fetched);
     const SkyPoint corner = *fetched->wcs().pixelToSky(QPointF(0, 0));
     const QStringList shown = windowState(w);
@@ -573,7 +573,7 @@ void TestCachedSources::fitsSurveyFromTheCacheKeepsItsSky()
         QCOMPARE(f.requests().size(), 1);
         QCOMPARE(windowState(w), shown);
         QVERIFY(w.statusText(4).startsWith("from cache, "));
-        const auto *cached = dynamic_cast<const WcsSkyMapping *>(w.skyMapping().get());
+        const auto *cached = dynamic_cast<const WcsSkyMapping *>(w.shown().skyMapping().get());
         QVERIFY(cached);
         QCOMPARE(cached->wcs().pixelToSky(QPointF(0, 0))->raDeg, corner.raDeg);
     }

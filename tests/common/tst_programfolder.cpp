@@ -148,6 +148,9 @@ void TestProgramFolder::installedProgramWorksInTheSeededUserFolder()
     QCOMPARE(folder.path, user);
     QVERIFY(folder.problem.isEmpty());
     QCOMPARE(QDir::currentPath(), user);
+    // Every window finds the data files in the seeded folder.
+    QCOMPARE(folder.dataPath, user);
+    QCOMPARE(programfolder::dataFolder(), user);
     QCOMPARE(readFile("images.lst"), QByteArray("catalogue"));
 }
 
@@ -163,6 +166,8 @@ void TestProgramFolder::buildFolderProgramKeepsItsWorkingDirectory()
     QVERIFY(!folder.installed);
     QCOMPARE(folder.path, root.filePath("build/korvane"));
     QCOMPARE(QDir::currentPath(), before);
+    // The data files stay in the working directory, not beside the program.
+    QCOMPARE(folder.dataPath, before);
     QVERIFY(!QFileInfo::exists(root.filePath("home/.local/share/korvane")));
 }
 

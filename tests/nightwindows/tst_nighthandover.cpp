@@ -113,8 +113,8 @@ void TestNightHandOver::targetFromSurveysPageOrFramedPicture()
     shown.centreDecDeg = CentreDecDeg;
     shown.origin = PictureSource::SkyView;
     w.showSourcePicture(shown);
-    w.ui.CheckBox1->setChecked(true);
-    w.ui.Button5->click(); // "Center FOV"
+    w.frames().CheckBox1->setChecked(true);
+    w.frames().Button5->click(); // "Center FOV"
     target = f.link->framedTarget();
     QVERIFY(target);
     QCOMPARE(target->name, QStringLiteral("Framed centre"));
@@ -134,7 +134,7 @@ void TestNightHandOver::frameIsTheCameraAndTheMosaic()
     QCOMPARE(frame.fovYArcmin, 20.0);
     QCOMPARE(frame.mosaicXArcmin, 30.0);
     f.image.window->ensureControls();
-    f.image.window->framingWindow()->setLayout({0, 3, 2, 10});
+    f.image.window->frames().framingWindow()->setLayout({0, 3, 2, 10});
     frame = f.link->cameraFrame();
     QCOMPARE(frame.fovXArcmin, 30.0);
     QCOMPARE(frame.mosaicXArcmin, 30.0 * 3 - 2 * 3.0);

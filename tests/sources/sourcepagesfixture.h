@@ -120,9 +120,9 @@ struct SourcePagesFixture : ImageWindowFixture
 // failed request can be shown to leave the window as it was.
 inline QStringList windowState(TForm2 &w)
 {
-    const CurrentImageData &c = w.CurrentImage;
+    const CurrentImageData &c = w.shown().CurrentImage;
     QStringList state;
-    for (QLabel *label : {w.ui.Label2, w.ui.Label4, w.ui.Label6, w.ui.Label8, w.ui.Label10})
+    for (QLabel *label : {w.Label2, w.Label4, w.Label6, w.Label8, w.Label10})
         state << label->objectName() + ": " + label->text();
     state << QStringLiteral("scale %1, centre %2 %3, sky %4, popup %5")
                  .arg(c.ScaleArcsecPerPixel)

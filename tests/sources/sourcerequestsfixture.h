@@ -48,8 +48,8 @@ inline QString line(const QString &target)
 
 inline InfoLines shownLines(TForm2 &w)
 {
-    return {w.ui.Label2->text(), w.ui.Label4->text(), w.ui.Label6->text(), w.ui.Label8->text(),
-            w.ui.Label10->text()};
+    return {w.Label2->text(), w.Label4->text(), w.Label6->text(), w.Label8->text(),
+            w.Label10->text()};
 }
 
 inline QStringList asList(const InfoLines &l)

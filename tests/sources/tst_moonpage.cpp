@@ -83,7 +83,7 @@ TForm2 &openAfterASurvey(SourcePagesFixture &f)
     SourcePages &p = *f.pages;
     p.surveys.form().Button1->click();
     f.tls.setBody("/current/cgi/runquery.pl", {});
-    if (!w.CurrentImage.HasSkyCoordinates)
+    if (!w.shown().CurrentImage.HasSkyCoordinates)
         qFatal("the survey picture did not arrive");
     return w;
 }
@@ -142,14 +142,14 @@ void TestMoonPage::pictures()
     QCOMPARE(f.tls.requestLines().mid(before), QStringList({"GET " + replyPath + " HTTP/1.1",
                                                             "GET " + picturePath + " HTTP/1.1"}));
     QCOMPARE(w.Image1->pictureSize(), size);
-    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, scale);
-    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+    QCOMPARE(w.shown().CurrentImage.ScaleArcsecPerPixel, scale);
+    QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
     QVERIFY(!w.SetCoordinate1->isEnabled());
-    QCOMPARE(w.ui.Label2->text(), QStringLiteral("NASA SVS"));
-    QCOMPARE(w.ui.Label4->text(), ExpectedObject);
-    QCOMPARE(w.ui.Label6->text(), QString());
-    QCOMPARE(w.ui.Label8->text(), QString());
-    QCOMPARE(w.ui.Label10->text(), ExpectedCredits);
+    QCOMPARE(w.Label2->text(), QStringLiteral("NASA SVS"));
+    QCOMPARE(w.Label4->text(), ExpectedObject);
+    QCOMPARE(w.Label6->text(), QString());
+    QCOMPARE(w.Label8->text(), QString());
+    QCOMPARE(w.Label10->text(), ExpectedCredits);
     QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. %1x%2").arg(size.width()).arg(size.height()));
     QCOMPARE(w.statusText(1), "Arcsec/pix. " + QString::number(scale, 'f', 3));
     // The labelled picture stays in the working directory as "tmp.tif".
@@ -199,8 +199,8 @@ void TestMoonPage::infoLines()
     p.moon.form().Button6->click();
 
     QCOMPARE(f.scripted.shown, QStringList());
-    QCOMPARE(w.ui.Label4->text(), object);
-    QCOMPARE(w.ui.Label10->text(), credits);
+    QCOMPARE(w.Label4->text(), object);
+    QCOMPARE(w.Label10->text(), credits);
 }
 
 void TestMoonPage::replyFailures_data()
@@ -333,9 +333,9 @@ void TestMoonPage::pictureFailures()
     // The scale and the lines already describe the Moon; the survey picture,
     // its sky coordinates and the popup item stay.
     const double scale = highResolution ? 0.644 : 2.86;
-    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, scale);
-    QCOMPARE(w.ui.Label4->text(), ExpectedObject);
-    QCOMPARE(w.ui.Label10->text(), ExpectedCredits);
+    QCOMPARE(w.shown().CurrentImage.ScaleArcsecPerPixel, scale);
+    QCOMPARE(w.Label4->text(), ExpectedObject);
+    QCOMPARE(w.Label10->text(), ExpectedCredits);
     const QStringList after = windowState(w);
     QCOMPARE(after[5], "scale " + QString::number(scale) + ", centre 83.625 22.017, sky 1, popup 1");
     QCOMPARE(after[6], before[6]);

@@ -131,7 +131,7 @@ void TestSourcePages::startUp()
 
     // The page start-up leaves the picture and its state alone.
     QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 1024x768"));
-    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+    QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
 }
 
 void TestSourcePages::numberBoxesShowTheirPatterns_data()
@@ -284,7 +284,7 @@ void TestSourcePages::skyMapOptionsShowABoxChecked()
     SourcePagesFixture f;
     TForm2 &w = f.openWithPages();
     SourcePages &p = *f.pages;
-    w.ui.SelectImgSource->setCurrentIndex(5);
+    w.SelectImgSource->setCurrentIndex(5);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QListWidget *list = p.skyMaps.form().CheckListBox1;
@@ -348,7 +348,7 @@ void TestSourcePages::search()
     SourcePagesFixture f;
     TForm2 &w = f.openWithPages();
     SourcePages &p = *f.pages;
-    w.ui.SelectImgSource->setCurrentIndex(page);
+    w.SelectImgSource->setCurrentIndex(page);
     f.scripted.confirmAnswers = {answer};
     QComboBox *choice = page == 4 ? p.surveys.form().ComboBox5 : p.skyMaps.form().ComboBox10;
     QLineEdit *edit = page == 4 ? p.surveys.form().Edit1 : p.skyMaps.form().Edit2;
@@ -379,14 +379,14 @@ void TestSourcePages::skyPositionFillsThePageInFront()
     SourcePages &p = *f.pages;
 
     // Only Surveys and Sky Maps take it, and only when in front.
-    emit w.skyPositionTaken(w.ui.Images, 1.5, 10.25);
+    emit w.pageNotices().skyPositionTaken(SourcePage::Images, 1.5, 10.25);
     QCOMPARE(p.surveys.form().NumberBox1->value(), 5.575);
     QCOMPARE(p.skyMaps.form().NumberBox3->value(), 5.575);
-    emit w.skyPositionTaken(w.ui.SkyView, 1.5, 10.25);
+    emit w.pageNotices().skyPositionTaken(SourcePage::Surveys, 1.5, 10.25);
     QCOMPARE(p.surveys.form().NumberBox1->value(), 1.5);
     QCOMPARE(p.surveys.form().NumberBox2->value(), 10.25);
     QCOMPARE(p.skyMaps.form().NumberBox3->value(), 5.575);
-    emit w.skyPositionTaken(w.ui.TabSheet3, 2.5, -20.5);
+    emit w.pageNotices().skyPositionTaken(SourcePage::SkyMaps, 2.5, -20.5);
     QCOMPARE(p.skyMaps.form().NumberBox3->value(), 2.5);
     QCOMPARE(p.skyMaps.form().NumberBox4->value(), -20.5);
     QCOMPARE(p.surveys.form().NumberBox1->value(), 1.5);

@@ -75,11 +75,11 @@ void TestSourceRequests::sun()
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(f.tls.requestLines().last(), line(target));
     QCOMPARE(w.Image1->pictureSize(), QSize(1024, 1024));
-    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, scale);
+    QCOMPARE(w.shown().CurrentImage.ScaleArcsecPerPixel, scale);
     QCOMPARE(asList(shownLines(w)),
              QStringList({"esa and Nasa", "Sun", "SOHO (Solar and Heliospheric Obervatory)",
                           p.sun.form().ComboBox11->currentText(), "Credits to esa and NASA SOHO"}));
-    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+    QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
     QVERIFY(!w.SetCoordinate1->isEnabled());
     QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 1024x1024"));
     w.Image1MouseMove(QPoint(10, 10));
@@ -139,12 +139,12 @@ void TestSourceRequests::planets()
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(f.tls.requestLines().last(), line("/cgi-bin/wspace?" + query));
     QCOMPARE(w.Image1->pictureSize(), QSize(800, 800));
-    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, scale);
+    QCOMPARE(w.shown().CurrentImage.ScaleArcsecPerPixel, scale);
     QCOMPARE(asList(shownLines(w)),
              QStringList({"NASA JPL - Solar System Simulator", p.solSys.form().ComboBox7->currentText(),
                           "Virtual\r\nhttps://space.jpl.nasa.gov/", bright ? "Extra brightness" : "Normal brightness",
                           "Credits to JPL NASA SSS"}));
-    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+    QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
     QVERIFY(!w.SetCoordinate1->isEnabled());
     QCOMPARE(w.Image1->geometry(), QRect(0, 2, 738, 738));
 }
@@ -202,7 +202,7 @@ void TestSourceRequests::sunAndPlanetFailuresKeepThePicture()
     // The scale and the lines describe the request; the survey picture, its
     // sky coordinates and the popup item stay; the view is fitted again.
     QCOMPARE(asList(shownLines(w)), asList(expected));
-    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, scale);
+    QCOMPARE(w.shown().CurrentImage.ScaleArcsecPerPixel, scale);
     QStringList after = windowState(w);
     QCOMPARE(after.mid(5, 1), QStringList("scale " + QString::number(scale) + ", centre 83.625 22.017, sky 1, popup 1"));
     QCOMPARE(after[6], before[6].section(", view", 0, 0) + ", view 0,2 738x738");
@@ -274,11 +274,11 @@ void TestSourceRequests::skyMaps()
     // The fixed escapes ("%2F", "%3A", "%25B0") reach the server unchanged.
     QCOMPARE(f.tls.requestLines(), QStringList{line("/cgi-bin/Yourtel?" + query)});
     QCOMPARE(w.Image1->pictureSize(), QSize(1024, 1024));
-    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, scale);
-    QVERIFY(w.CurrentImage.HasSkyCoordinates);
+    QCOMPARE(w.shown().CurrentImage.ScaleArcsecPerPixel, scale);
+    QVERIFY(w.shown().CurrentImage.HasSkyCoordinates);
     QVERIFY(w.SetCoordinate1->isEnabled());
-    QCOMPARE(w.CurrentImage.CentreRaDeg, ra * 15);
-    QCOMPARE(w.CurrentImage.CentreDecDeg, dec);
+    QCOMPARE(w.shown().CurrentImage.CentreRaDeg, ra * 15);
+    QCOMPARE(w.shown().CurrentImage.CentreDecDeg, dec);
     QCOMPARE(asList(shownLines(w)), QStringList({"Fourmilab \"Your Sky\" by John Walker ", "Sky Map", "", "",
                                                  "Images Taken from\r\nhttps://www.fourmilab.ch/cgi-bin/Yourtel"}));
 }

@@ -165,10 +165,10 @@ void TestSurveysPage::surveys()
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(f.requests(), lines);
     QCOMPARE(w.Image1->pictureSize(), QSize(1800, 1800));
-    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, scale);
-    QVERIFY(w.CurrentImage.HasSkyCoordinates);
-    QCOMPARE(w.CurrentImage.CentreRaDeg, 5.575 * 15);
-    QCOMPARE(w.CurrentImage.CentreDecDeg, dec);
+    QCOMPARE(w.shown().CurrentImage.ScaleArcsecPerPixel, scale);
+    QVERIFY(w.shown().CurrentImage.HasSkyCoordinates);
+    QCOMPARE(w.shown().CurrentImage.CentreRaDeg, 5.575 * 15);
+    QCOMPARE(w.shown().CurrentImage.CentreDecDeg, dec);
     QVERIFY(w.SetCoordinate1->isEnabled());
     info[1] = "RA 5.575 Dec " + QString::number(dec, 'f', 3);
     QCOMPARE(asList(shownLines(w)), info);
@@ -209,7 +209,7 @@ void TestSurveysPage::surveyObjectLineFollowsTheSearch()
     p.surveys.form().NumberBox1->setValue(0.712 + raShift);
     p.surveys.form().Button1->click();
 
-    QCOMPARE(w.ui.Label4->text(), object);
+    QCOMPARE(w.Label4->text(), object);
     QCOMPARE(f.requests(), QStringList{line("/current/cgi/runquery.pl?" + position
                                             + "&Survey=DSS&Size=1&Pixels=1800,1800&Return=JPG")});
 }
@@ -224,13 +224,13 @@ void TestSurveysPage::surveyFrameAndPointer()
     QCOMPARE(w.statusText(2), QStringLiteral("Image FOV (°): 1.00x1.00"));
 
     // The camera's 30' x 20' at 2"/px: 900 x 600 of the 1800 pixels, shown 738 wide.
-    w.ui.CheckBox1->click();
-    QCOMPARE(w.PaintBox1->size(), QSize(369, 246));
+    w.frames().CheckBox1->click();
+    QCOMPARE(w.frames().PaintBox1->size(), QSize(369, 246));
 
     w.Image1MouseMove(QPoint(369, 369));
     QCOMPARE(w.statusText(3), QStringLiteral("Pointer RA/Dec. 5.575 / +22.017 738"));
     w.Image1MouseMove(QPoint(0, 0));
-    w.ui.SelectImgSource->setCurrentIndex(4);
+    w.SelectImgSource->setCurrentIndex(4);
     w.SetCoordinate1->trigger();
     QCOMPARE(p.surveys.form().NumberBox2->text(), QStringLiteral("+22.517"));
     QCOMPARE(p.surveys.form().NumberBox1->text(), QStringLiteral("05.611"));
@@ -294,8 +294,8 @@ void TestSurveysPage::ps1FileTableFailureStillAsksForTheCutout()
              QStringList({line("/cgi-bin/ps1filenames.py?ra=83.625&dec=22.017&sep=comma&filters=grz"),
                           line("/cgi-bin/fitscut.cgi?ra=83.625&dec=22.017&size=14400&Output_Size=1800&format=jpg"
                                "&Blue=&Green=&Red=")}));
-    QCOMPARE(w.ui.Label6->text(), QStringLiteral("Colors grz"));
-    QVERIFY(w.CurrentImage.HasSkyCoordinates);
+    QCOMPARE(w.Label6->text(), QStringLiteral("Colors grz"));
+    QVERIFY(w.shown().CurrentImage.HasSkyCoordinates);
 
     // Both failing: two messages for one click, and nothing changes.
     const QStringList before = windowState(w);
@@ -344,13 +344,13 @@ void TestSurveysPage::surveyAsFitsBringsItsSkyMapping()
     QCOMPARE(f.scripted.shown, QStringList());
     QCOMPARE(f.requests(), QStringList{request});
     QCOMPARE(w.Image1->pictureSize(), QSize(180, 180));
-    const auto *own = dynamic_cast<const WcsSkyMapping *>(w.skyMapping().get());
+    const auto *own = dynamic_cast<const WcsSkyMapping *>(w.shown().skyMapping().get());
     QVERIFY(own);
     const PictureWcs &wcs = own->wcs();
-    QVERIFY(std::fabs(w.CurrentImage.ScaleArcsecPerPixel - 20) < 0.01);
-    QCOMPARE(w.CurrentImage.CentreRaDeg, wcs.centre().raDeg);
+    QVERIFY(std::fabs(w.shown().CurrentImage.ScaleArcsecPerPixel - 20) < 0.01);
+    QCOMPARE(w.shown().CurrentImage.CentreRaDeg, wcs.centre().raDeg);
     QVERIFY(w.SetCoordinate1->isEnabled());
-    QCOMPARE(w.ui.Label4->text(), QStringLiteral("RA 5.575 Dec 22.017"));
+    QCOMPARE(w.Label4->text(), QStringLiteral("RA 5.575 Dec 22.017"));
     w.Image1MouseMove(QPoint(0, 0));
     // The reply's own positions are exact: the middle of the screen pixel,
     // in hours, minutes and seconds.
@@ -367,7 +367,7 @@ void TestSurveysPage::surveyAsFitsBringsItsSkyMapping()
     QVERIFY2(f.scripted.texts("message").first().startsWith("Error loading image: "),
              qPrintable(f.scripted.texts("message").first()));
     QCOMPARE(windowState(w), before);
-    QVERIFY(dynamic_cast<const WcsSkyMapping *>(w.skyMapping().get()));
+    QVERIFY(dynamic_cast<const WcsSkyMapping *>(w.shown().skyMapping().get()));
 
     // A FITS reply without sky coordinates: the asked centre and scale, and
     // the gnomonic projection about them.
@@ -379,9 +379,9 @@ void TestSurveysPage::surveyAsFitsBringsItsSkyMapping()
     p.surveys.form().Button1->click();
     QCOMPARE(f.scripted.texts("message").size(), 1);
     QCOMPARE(w.Image1->pictureSize(), QSize(90, 90));
-    QCOMPARE(w.CurrentImage.CentreRaDeg, 5.575 * 15);
-    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, 2.0);
-    QVERIFY(w.skyMapping() && !dynamic_cast<const WcsSkyMapping *>(w.skyMapping().get()));
+    QCOMPARE(w.shown().CurrentImage.CentreRaDeg, 5.575 * 15);
+    QCOMPARE(w.shown().CurrentImage.ScaleArcsecPerPixel, 2.0);
+    QVERIFY(w.shown().skyMapping() && !dynamic_cast<const WcsSkyMapping *>(w.shown().skyMapping().get()));
 }
 
 void TestSurveysPage::fitsOnlyFromTheServicesThatDeliverIt()
@@ -396,7 +396,7 @@ void TestSurveysPage::fitsOnlyFromTheServicesThatDeliverIt()
     p.surveys.form().Button1->click();
     QCOMPARE(f.scripted.shown, QStringList());
     QVERIFY(f.requests().first().contains("/getjpeg"));
-    QVERIFY(!dynamic_cast<const WcsSkyMapping *>(w.skyMapping().get()));
+    QVERIFY(!dynamic_cast<const WcsSkyMapping *>(w.shown().skyMapping().get()));
     chooseSurvey(p, 0, 0, "1", 5.575, 22.017);
     QVERIFY(p.surveys.form().CheckBoxSurveysFits->isEnabled() && p.surveys.form().CheckBoxSurveysFits->isChecked());
 }

@@ -103,8 +103,8 @@ void frameOn(ImageWindowFixture &f, TForm2 &w, CameraOpticsData optics = {30, 20
 {
     f.optics = optics;
     w.DallaForm1(1, f.optics);
-    w.ui.CheckBox1->click();
-    w.ui.Button5->click();
+    w.frames().CheckBox1->click();
+    w.frames().Button5->click();
 }
 
 // The angle of the knob about the frames' middle, counter-clockwise from up.
@@ -112,8 +112,8 @@ double knobAngle(TForm2 &w)
 {
     // From the mosaic's centre as drawn on the screen to its knob.
     const QPointF middle = QPointF(w.Image1->pos())
-                           + pictureToDisplayed(w.mosaicCentreOnPicture(), w.Image1->pictureSize(), w.Image1->size());
-    const QPointF knob = *w.rotationHandle();
+                           + pictureToDisplayed(w.frames().mosaicCentreOnPicture(), w.Image1->pictureSize(), w.Image1->size());
+    const QPointF knob = *w.frames().rotationHandle();
     return std::atan2(-(knob.x() - middle.x()), -(knob.y() - middle.y())) * 180 / 3.141592653589793;
 }
 
@@ -210,21 +210,21 @@ void TestCatalogueSky::turnedPictureTurnsTheFrame()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(f.images().showCataloguePicture(QStringLiteral("m33")));
     frameOn(f, w);
-    QVERIFY(w.CurrentImage.HasSkyCoordinates);
-    QCOMPARE(w.framingLayout().angleDeg, 0.0);
+    QVERIFY(w.shown().CurrentImage.HasSkyCoordinates);
+    QCOMPARE(w.frames().framingLayout().angleDeg, 0.0);
     // M33 is shown with its up 319.67 degrees from north: an angle-0 frame,
     // its long side east-west, lies 40.3 degrees counter-clockwise on the
     // screen, and so does its knob, drawn on its north side.
-    QVERIFY(w.PaintBox1->hasMosaic());
+    QVERIFY(w.frames().PaintBox1->hasMosaic());
     RowReference m33(QStringLiteral("m33"));
     const double expected = 360 - m33.upPa;
     QVERIFY2(std::abs(knobAngle(w) - expected) < 0.5, qPrintable(QString::number(knobAngle(w))));
     // The plan says the camera angle, not the screen's.
-    QCOMPARE(w.currentPlan().panels.rows[0].angleDeg, 0.0);
-    QVERIFY(w.currentPlan().hasSkyCoordinates);
+    QCOMPARE(w.frames().currentPlan().panels.rows[0].angleDeg, 0.0);
+    QVERIFY(w.frames().currentPlan().hasSkyCoordinates);
 
     // The frame at the picture's own angle is upright on the screen.
-    w.framingWindow()->setLayout({m33.upPa, 1, 1, 0});
+    w.frames().framingWindow()->setLayout({m33.upPa, 1, 1, 0});
     QVERIFY2(angleApart(knobAngle(w), 0) < 0.5, qPrintable(QString::number(knobAngle(w))));
 }
 
@@ -235,9 +235,9 @@ void TestCatalogueSky::pictureWithoutEntryStaysNorthUp()
     TForm2 &w = f.open();
     QVERIFY(f.images().showCataloguePicture(QStringLiteral("m33")));
     frameOn(f, w);
-    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
-    QVERIFY(!w.PaintBox1->hasMosaic());
-    QVERIFY(!w.skyMapping());
+    QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
+    QVERIFY(!w.frames().PaintBox1->hasMosaic());
+    QVERIFY(!w.shown().skyMapping());
     QVERIFY(!w.SetCoordinate1->isEnabled());
 }
 
@@ -266,8 +266,8 @@ void TestCatalogueSky::pictureOfAnotherSizeStaysNorthUp()
     QVERIFY(f.images().showCataloguePicture(QStringLiteral("m33")));
     QCOMPARE(w.Image1->pictureSize(), QSize(800, 800));
     frameOn(f, w);
-    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
-    QVERIFY(!w.PaintBox1->hasMosaic());
+    QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
+    QVERIFY(!w.frames().PaintBox1->hasMosaic());
 }
 
 void TestCatalogueSky::panelListAgainstWcslib_data()
@@ -293,9 +293,9 @@ void TestCatalogueSky::panelListAgainstWcslib()
     QVERIFY(f.images().showCataloguePicture(picture));
     frameOn(f, w, {4, 3});
     if (rotated)
-        w.ui.CheckBox2->click();
-    w.framingWindow()->setLayout({angle, 3, 2, 20});
-    const FramingPlan plan = w.currentPlan();
+        w.frames().CheckBox2->click();
+    w.frames().framingWindow()->setLayout({angle, 3, 2, 20});
+    const FramingPlan plan = w.frames().currentPlan();
     QCOMPARE(int(plan.panels.rows.size()), 7);
     QVERIFY(!plan.panels.approximate);
 
@@ -304,14 +304,14 @@ void TestCatalogueSky::panelListAgainstWcslib()
     // picture's north at its middle, offsets along its axes at the row's
     // scale, each centre's sky and north from wcslib.
     RowReference row(picture);
-    QVERIFY(std::abs(w.CurrentImage.ScaleArcsecPerPixel - row.scale) < 1e-6 * row.scale);
+    QVERIFY(std::abs(w.shown().CurrentImage.ScaleArcsecPerPixel - row.scale) < 1e-6 * row.scale);
     const QSize size = w.Image1->pictureSize();
     const double drawn = angle + row.northAngle(QPointF(size.width() / 2.0, size.height() / 2.0));
     const double a = drawn * 3.141592653589793 / 180;
     const overlaygeometry::FrameSides sides = overlaygeometry::frameSides({4, 3}, rotated);
     const double stepX = sides.across * 60 / row.scale * 0.8;
     const double stepY = sides.upDown * 60 / row.scale * 0.8;
-    const QPointF centre = w.mosaicCentreOnPicture();
+    const QPointF centre = w.frames().mosaicCentreOnPicture();
     for (int i = 0; i < 7; ++i) {
         QPointF expected = centre;
         if (i > 0) {

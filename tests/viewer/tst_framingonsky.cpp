@@ -84,16 +84,16 @@ double separationArcsec(const skyposition::SkyPoint &a, const skyposition::SkyPo
 // alike on every side of the mosaic's centre.
 skyposition::SkyPoint drawnCentreSky(const TForm2 &w)
 {
-    const QPointF middle = QRectF(w.PaintBox1->geometry()).center();
+    const QPointF middle = QRectF(w.frames().PaintBox1->geometry()).center();
     const QPointF onPicture =
         displayedToPicture(middle - QPointF(w.Image1->pos()), w.Image1->pictureSize(), w.Image1->size());
-    return *w.skyMapping()->pixelToSky(onPicture);
+    return *w.shown().skyMapping()->pixelToSky(onPicture);
 }
 
 // The sky one screen pixel covers now.
 double screenPixelArcsec(const TForm2 &w)
 {
-    return w.CurrentImage.ScaleArcsecPerPixel * w.Image1->pictureSize().width() / w.Image1->width();
+    return w.shown().CurrentImage.ScaleArcsecPerPixel * w.Image1->pictureSize().width() / w.Image1->width();
 }
 
 void mouseDrag(TForm2 &w, QWidget *on, QPoint from, QPoint by)
@@ -119,24 +119,24 @@ void TestFramingOnSky::mosaicKeepsItsSkyCentre_data()
 
     const Action threeWheelSteps = [](ImageWindowFixture &, TForm2 &w) {
         for (int i = 0; i < 3; ++i)
-            sendWheel(w.ui.ScrollBox1, 120);
+            sendWheel(w.ScrollBox1, 120);
     };
     const Action outAndIn = [](ImageWindowFixture &, TForm2 &w) {
-        sendWheel(w.ui.ScrollBox1, -120);
-        sendWheel(w.ui.ScrollBox1, -120);
-        sendWheel(w.ui.ScrollBox1, 120);
+        sendWheel(w.ScrollBox1, -120);
+        sendWheel(w.ScrollBox1, -120);
+        sendWheel(w.ScrollBox1, 120);
     };
     const Action fitAfterZoom = [](ImageWindowFixture &, TForm2 &w) {
         for (int i = 0; i < 4; ++i)
-            sendWheel(w.ui.ScrollBox1, 120);
-        w.ui.Button4->click();
+            sendWheel(w.ScrollBox1, 120);
+        w.Button4->click();
     };
     const Action focalLength = [](ImageWindowFixture &, TForm2 &w) {
         CameraOpticsData longer{15, 10.5};
         w.DallaForm1(1, longer);
     };
     const Action sensor = [](ImageWindowFixture &, TForm2 &w) { w.DallaForm1(1, CameraOpticsData{23.4, 15.6}); };
-    const Action rotate = [](ImageWindowFixture &, TForm2 &w) { w.ui.CheckBox2->click(); };
+    const Action rotate = [](ImageWindowFixture &, TForm2 &w) { w.frames().CheckBox2->click(); };
     const Action widerPicture = [](ImageWindowFixture &, TForm2 &w) {
         w.showSourcePicture(surveyPicture(83.625, 22.017, 1500, 4));
     };
@@ -167,13 +167,13 @@ void TestFramingOnSky::mosaicKeepsItsSkyCentre()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.showSourcePicture(surveyPicture(83.625, 22.017));
     w.DallaForm1(1, CameraOpticsData{10, 7});
-    w.ui.CheckBox1->click();
-    w.ui.Button5->click();
-    w.framingWindow()->setLayout(layout);
+    w.frames().CheckBox1->click();
+    w.frames().Button5->click();
+    w.frames().framingWindow()->setLayout(layout);
     // Off the picture's centre, by the mouse.
-    mouseDrag(w, w.PaintBox1, w.PaintBox1->rect().center(), QPoint(-90, 55));
+    mouseDrag(w, w.frames().PaintBox1, w.frames().PaintBox1->rect().center(), QPoint(-90, 55));
     const skyposition::SkyPoint before = drawnCentreSky(w);
-    const skyposition::SkyPoint planned = w.currentPlan().panels.rows.at(0).centre;
+    const skyposition::SkyPoint planned = w.frames().currentPlan().panels.rows.at(0).centre;
     QVERIFY2(separationArcsec(before, planned) <= screenPixelArcsec(w),
              qPrintable(QString::number(separationArcsec(before, planned))));
 
@@ -181,7 +181,7 @@ void TestFramingOnSky::mosaicKeepsItsSkyCentre()
 
     // The list keeps the very position; the drawing keeps it to the screen
     // pixel it is drawn on.
-    const skyposition::SkyPoint listed = w.currentPlan().panels.rows.at(0).centre;
+    const skyposition::SkyPoint listed = w.frames().currentPlan().panels.rows.at(0).centre;
     QVERIFY2(separationArcsec(listed, planned) < 0.01, qPrintable(QString::number(separationArcsec(listed, planned))));
     const double drawnOff = separationArcsec(drawnCentreSky(w), planned);
     QVERIFY2(drawnOff <= screenPixelArcsec(w), qPrintable(QStringLiteral("%1\" off, a screen pixel is %2\"")
@@ -215,29 +215,29 @@ void TestFramingOnSky::typedAngleIsThePositionAngleAtTheCentre()
     // A 3-degree picture, so that hour circles lean well across it.
     w.showSourcePicture(surveyPicture(10.0, decDeg, 1800, 6));
     w.DallaForm1(1, CameraOpticsData{20, 14});
-    w.ui.CheckBox1->click();
-    w.ui.Button5->click();
-    w.framingWindow()->setLayout({1, across, 2, 10});
-    mouseDrag(w, w.PaintBox1, w.PaintBox1->rect().center(), QPoint(-200, -150));
-    w.ui.FramingButton->click();
-    AngleBox *box = w.framingWindow()->angleBox;
+    w.frames().CheckBox1->click();
+    w.frames().Button5->click();
+    w.frames().framingWindow()->setLayout({1, across, 2, 10});
+    mouseDrag(w, w.frames().PaintBox1, w.frames().PaintBox1->rect().center(), QPoint(-200, -150));
+    w.frames().FramingButton->click();
+    AngleBox *box = w.frames().framingWindow()->angleBox;
     box->selectAll();
     QTest::keyClicks(box, typed);
     QTest::keyClick(box, Qt::Key_Return);
 
     // The list shows what was typed for the whole mosaic.
-    QTableWidget *table = w.framingWindow()->panelTable;
+    QTableWidget *table = w.frames().framingWindow()->panelTable;
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Mosaic"));
     QCOMPARE(table->item(0, 3)->text(), typed);
 
     // Drawn so: the knob points from the centre at the typed angle from
     // north through east there, north found by stepping a little north on
     // the sky and back to the picture.
-    const skyposition::SkyPoint centre = w.currentPlan().panels.rows.at(0).centre;
-    const QPointF centreOnPicture = *w.skyMapping()->skyToPixel(centre);
-    const QPointF northOnPicture = *w.skyMapping()->skyToPixel({centre.raDeg, centre.decDeg + 0.01});
+    const skyposition::SkyPoint centre = w.frames().currentPlan().panels.rows.at(0).centre;
+    const QPointF centreOnPicture = *w.shown().skyMapping()->skyToPixel(centre);
+    const QPointF northOnPicture = *w.shown().skyMapping()->skyToPixel({centre.raDeg, centre.decDeg + 0.01});
     const QPointF north = northOnPicture - centreOnPicture;
-    const QPointF knob = *w.rotationHandle()
+    const QPointF knob = *w.frames().rotationHandle()
                          - (QPointF(w.Image1->pos())
                             + pictureToDisplayed(centreOnPicture, w.Image1->pictureSize(), w.Image1->size()));
     // Counter-clockwise as seen (y down) from north to the knob.
@@ -276,13 +276,13 @@ void TestFramingOnSky::readoutAndMenuOverTheFrames()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.showSourcePicture(surveyPicture(83.625, 22.017));
     w.DallaForm1(1, CameraOpticsData{10, 7});
-    w.ui.CheckBox1->click();
-    w.ui.Button5->click();
-    w.framingWindow()->setLayout(layout);
-    const QRect box = w.PaintBox1->geometry();
+    w.frames().CheckBox1->click();
+    w.frames().Button5->click();
+    w.frames().framingWindow()->setLayout(layout);
+    const QRect box = w.frames().PaintBox1->geometry();
     const QPoint inFrameBox(int(box.width() * where.x()), int(box.height() * where.y()));
-    const QPoint at = w.PaintBox1->mapTo(&w, inFrameBox);
-    QCOMPARE(w.childAt(at), w.PaintBox1);
+    const QPoint at = w.frames().PaintBox1->mapTo(&w, inFrameBox);
+    QCOMPARE(w.childAt(at), w.frames().PaintBox1);
 
     // The read-out of the picture below the frames.
     QTest::mouseMove(w.windowHandle(), w.mapTo(&w, QPoint(5, 5)));
@@ -296,22 +296,22 @@ void TestFramingOnSky::readoutAndMenuOverTheFrames()
     QTRY_VERIFY(w.PopupMenu1->isVisible());
     w.Center1->trigger();
     w.PopupMenu1->hide();
-    QCOMPARE(w.Image1->pos(), viewgeometry::centreImageAt(QRect(QPoint(0, 2), QSize(738, 738)), w.ui.ScrollBox1->size(),
-                                                          w.ui.ScrollBox1->mapFrom(&w, at)));
+    QCOMPARE(w.Image1->pos(), viewgeometry::centreImageAt(QRect(QPoint(0, 2), QSize(738, 738)), w.ScrollBox1->size(),
+                                                          w.ScrollBox1->mapFrom(&w, at)));
 
     // A left press drags the frames only on them.
-    w.ui.Button4->click();
-    w.ui.Button5->click();
+    w.Button4->click();
+    w.frames().Button5->click();
     const QPoint pictureAt = w.Image1->pos();
-    const QPoint framesAt = w.PaintBox1->pos();
-    const QPoint press = w.PaintBox1->mapTo(&w, QPoint(int(w.PaintBox1->width() * where.x()),
-                                                        int(w.PaintBox1->height() * where.y())));
+    const QPoint framesAt = w.frames().PaintBox1->pos();
+    const QPoint press = w.frames().PaintBox1->mapTo(&w, QPoint(int(w.frames().PaintBox1->width() * where.x()),
+                                                        int(w.frames().PaintBox1->height() * where.y())));
     QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, press);
     QTest::mouseMove(w.windowHandle(), press + QPoint(10, 6));
     QTest::mouseMove(w.windowHandle(), press + QPoint(20, 12));
     QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, press + QPoint(20, 12));
     QCOMPARE(w.Image1->pos(), dragsFrames ? pictureAt : pictureAt + QPoint(20, 12));
-    QCOMPARE(w.PaintBox1->pos(), dragsFrames ? framesAt + QPoint(20, 12) : framesAt);
+    QCOMPARE(w.frames().PaintBox1->pos(), dragsFrames ? framesAt + QPoint(20, 12) : framesAt);
 }
 
 void TestFramingOnSky::exactReadout_data()
@@ -373,7 +373,7 @@ void TestFramingOnSky::readoutFollowsThePicture()
 
     // A zoom moves the picture under the resting pointer: the read-out is
     // of the point under it now.
-    sendWheel(w.ui.ScrollBox1, 120);
+    sendWheel(w.ScrollBox1, 120);
     const QPoint under = w.Image1->mapFrom(&w, resting);
     QCOMPARE(w.statusText(3), skyposition::pointerText(*w.pointerSkyAt(under), w.Image1->width()));
     QVERIFY(w.statusText(3) != before);
@@ -392,11 +392,11 @@ void TestFramingOnSky::keyboardAndScreenReaders()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.showSourcePicture(surveyPicture(83.625, 22.017));
     w.DallaForm1(1, CameraOpticsData{10, 7});
-    w.ui.CheckBox1->click();
-    w.ui.Button5->click();
-    w.framingWindow()->setLayout({30, 3, 2, 20});
-    w.ui.FramingButton->click();
-    FramingWindow *framing = w.framingWindow();
+    w.frames().CheckBox1->click();
+    w.frames().Button5->click();
+    w.frames().framingWindow()->setLayout({30, 3, 2, 20});
+    w.frames().FramingButton->click();
+    FramingWindow *framing = w.frames().framingWindow();
     QVERIFY(QTest::qWaitForWindowExposed(framing));
     QApplication::setActiveWindow(framing);
 
@@ -433,10 +433,10 @@ void TestFramingOnSky::keyboardAndScreenReaders()
     // With the picture focused the arrow keys move the frames.
     QApplication::setActiveWindow(&w);
     w.Image1->setFocus();
-    const QPoint before = w.PaintBox1->pos();
+    const QPoint before = w.frames().PaintBox1->pos();
     QTest::keyClick(w.Image1, Qt::Key_Left);
     QTest::keyClick(w.Image1, Qt::Key_Down, Qt::ShiftModifier);
-    QCOMPARE(w.PaintBox1->pos(), before + QPoint(-1, 10));
+    QCOMPARE(w.frames().PaintBox1->pos(), before + QPoint(-1, 10));
 
     // Shift+F10 opens the picture's menu; a screen reader reads its items.
     QTest::keyClick(w.Image1, Qt::Key_F10, Qt::ShiftModifier);
@@ -505,14 +505,14 @@ void TestFramingOnSky::mosaicCentredExactly()
     TForm2 &w = f.open();
     w.showSourcePicture(surveyPicture(83.625, 22.017, 1800, 6));
     w.DallaForm1(1, CameraOpticsData{21, 15});
-    w.ui.CheckBox1->click();
-    w.framingWindow()->setLayout({30, 2, 2, 10});
-    w.ui.Button5->click();
-    const QPointF middle(w.ui.ScrollBox1->width() / 2.0, w.ui.ScrollBox1->height() / 2.0);
+    w.frames().CheckBox1->click();
+    w.frames().framingWindow()->setLayout({30, 2, 2, 10});
+    w.frames().Button5->click();
+    const QPointF middle(w.ScrollBox1->width() / 2.0, w.ScrollBox1->height() / 2.0);
     const QPointF onPicture =
         displayedToPicture(middle - QPointF(w.Image1->pos()), w.Image1->pictureSize(), w.Image1->size());
-    const skyposition::SkyPoint wanted = *w.skyMapping()->pixelToSky(onPicture);
-    QVERIFY(separationArcsec(w.currentPlan().panels.rows.at(0).centre, wanted) < 0.01);
+    const skyposition::SkyPoint wanted = *w.shown().skyMapping()->pixelToSky(onPicture);
+    QVERIFY(separationArcsec(w.frames().currentPlan().panels.rows.at(0).centre, wanted) < 0.01);
 }
 
 void TestFramingOnSky::countBoxesShowTheirSteps()
@@ -523,8 +523,8 @@ void TestFramingOnSky::countBoxesShowTheirSteps()
     f.writeAll();
     TForm2 &w = f.open();
     w.show();
-    w.ui.FramingButton->click();
-    FramingWindow *framing = w.framingWindow();
+    w.frames().FramingButton->click();
+    FramingWindow *framing = w.frames().framingWindow();
     QVERIFY(QTest::qWaitForWindowExposed(framing));
     framing->acrossBox->setValue(3);
     for (QSpinBox *box : {framing->acrossBox, framing->downBox, framing->overlapBox}) {

@@ -70,8 +70,8 @@ void frameOn(ImageWindowFixture &f, TForm2 &w)
     f.optics = CameraOpticsData{10, 7};
     f.optics.train = {QStringLiteral("ZWO ASI533MC"), 1000, 200, 1};
     w.DallaForm1(1, f.optics);
-    w.ui.CheckBox1->click();
-    w.ui.Button5->click();
+    w.frames().CheckBox1->click();
+    w.frames().Button5->click();
 }
 
 struct FramingState
@@ -89,8 +89,8 @@ struct FramingState
 
 FramingState stateOf(const TForm2 &w)
 {
-    return {w.framingLayout(), w.ui.CheckBox1->isChecked(), w.ui.CheckBox2->isChecked(), w.pictureOrigin(),
-            w.pictureRequest(), w.PaintBox1->geometry(), w.Image1->pictureSize()};
+    return {w.frames().framingLayout(), w.frames().CheckBox1->isChecked(), w.frames().CheckBox2->isChecked(), w.shown().origin(),
+            w.shown().request(), w.frames().PaintBox1->geometry(), w.Image1->pictureSize()};
 }
 
 } // namespace
@@ -121,27 +121,27 @@ void TestFramingWindow::typedAngleTurnsTheFrame()
     TForm2 &w = f.open();
     f.choose(0);
     frameOn(f, w);
-    const QRect single = w.PaintBox1->geometry();
-    QVERIFY(!w.PaintBox1->hasMosaic());
-    QVERIFY(!w.rotationHandle());
+    const QRect single = w.frames().PaintBox1->geometry();
+    QVERIFY(!w.frames().PaintBox1->hasMosaic());
+    QVERIFY(!w.frames().rotationHandle());
 
-    AngleBox *box = w.framingWindow()->angleBox;
+    AngleBox *box = w.frames().framingWindow()->angleBox;
     box->selectAll();
     QTest::keyClicks(box, typed);
     QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(w.framingLayout().angleDeg, angle);
-    QVERIFY(w.PaintBox1->hasMosaic());
-    QVERIFY(w.rotationHandle());
+    QCOMPARE(w.frames().framingLayout().angleDeg, angle);
+    QVERIFY(w.frames().PaintBox1->hasMosaic());
+    QVERIFY(w.frames().rotationHandle());
     // The frame turns about its centre: the box grows by as much on every side.
-    QCOMPARE(w.PaintBox1->geometry().center(), single.center());
+    QCOMPARE(w.frames().PaintBox1->geometry().center(), single.center());
 
     QTest::keyClick(box, Qt::Key_Up);
     QCOMPARE(box->text(), shownAfterUp);
     if (shownAfterUp.startsWith(QLatin1String("0"))) {
         // Back at 0: the single frame exactly as before, no knob.
-        QCOMPARE(w.framingLayout().angleDeg, 0.0);
-        QVERIFY(!w.PaintBox1->hasMosaic());
-        QCOMPARE(w.PaintBox1->geometry(), single);
+        QCOMPARE(w.frames().framingLayout().angleDeg, 0.0);
+        QVERIFY(!w.frames().PaintBox1->hasMosaic());
+        QCOMPARE(w.frames().PaintBox1->geometry(), single);
     }
 }
 
@@ -156,24 +156,24 @@ void TestFramingWindow::knobDraggedWithTheMouse()
     frameOn(f, w);
     // The knob shows while the framing window is open, also at angle 0;
     // closed, the frame is the plain rectangle again.
-    const QRect single = w.PaintBox1->geometry();
-    QVERIFY(!w.rotationHandle());
-    w.ui.FramingButton->click();
-    QVERIFY(w.rotationHandle());
-    QCOMPARE(w.PaintBox1->geometry().center(), single.center());
-    w.framingWindow()->hide();
-    QVERIFY(!w.rotationHandle());
-    QCOMPARE(w.PaintBox1->geometry(), single);
-    w.ui.FramingButton->click();
+    const QRect single = w.frames().PaintBox1->geometry();
+    QVERIFY(!w.frames().rotationHandle());
+    w.frames().FramingButton->click();
+    QVERIFY(w.frames().rotationHandle());
+    QCOMPARE(w.frames().PaintBox1->geometry().center(), single.center());
+    w.frames().framingWindow()->hide();
+    QVERIFY(!w.frames().rotationHandle());
+    QCOMPARE(w.frames().PaintBox1->geometry(), single);
+    w.frames().FramingButton->click();
 
-    const QPointF centre = w.mosaicCentreOnPicture();
+    const QPointF centre = w.frames().mosaicCentreOnPicture();
     const QPoint pictureAt = w.Image1->pos();
-    const QPointF knob = *w.rotationHandle();
+    const QPointF knob = *w.frames().rotationHandle();
 
     // A quarter turn counter-clockwise about the frame's centre on the screen.
-    const QPoint box = w.ui.ScrollBox1->mapTo(&w, QPoint(0, 0));
-    const QPointF middle = QPointF(w.PaintBox1->geometry().topLeft()) + QPointF(w.PaintBox1->width() / 2.0,
-                                                                               w.PaintBox1->height() / 2.0);
+    const QPoint box = w.ScrollBox1->mapTo(&w, QPoint(0, 0));
+    const QPointF middle = QPointF(w.frames().PaintBox1->geometry().topLeft()) + QPointF(w.frames().PaintBox1->width() / 2.0,
+                                                                               w.frames().PaintBox1->height() / 2.0);
     const QPointF arm = knob - middle;
     const QPointF turnedArm(arm.y(), -arm.x());
     QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, box + knob.toPoint());
@@ -181,10 +181,10 @@ void TestFramingWindow::knobDraggedWithTheMouse()
     QTest::mouseMove(w.windowHandle(), box + (middle + turnedArm).toPoint());
     QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, box + (middle + turnedArm).toPoint());
 
-    QVERIFY2(std::abs(w.framingLayout().angleDeg - 90) <= 0.5, qPrintable(QString::number(w.framingLayout().angleDeg)));
-    QCOMPARE(w.framingWindow()->angleBox->value(), w.framingLayout().angleDeg);
+    QVERIFY2(std::abs(w.frames().framingLayout().angleDeg - 90) <= 0.5, qPrintable(QString::number(w.frames().framingLayout().angleDeg)));
+    QCOMPARE(w.frames().framingWindow()->angleBox->value(), w.frames().framingLayout().angleDeg);
     // Turning moved neither the frame nor the picture.
-    QVERIFY(QLineF(w.mosaicCentreOnPicture(), centre).length() < 0.01);
+    QVERIFY(QLineF(w.frames().mosaicCentreOnPicture(), centre).length() < 0.01);
     QCOMPARE(w.Image1->pos(), pictureAt);
 }
 
@@ -211,21 +211,21 @@ void TestFramingWindow::angleTurnsTowardsEast()
     w.showSourcePicture(shown);
     frameOn(f, w);
     // At 90 the frame's up side, with the knob, points east.
-    w.framingWindow()->setLayout({90, 1, 1, 0});
-    const QPointF middle = QRectF(w.PaintBox1->geometry()).center();
-    const QPointF knob = *w.rotationHandle();
+    w.frames().framingWindow()->setLayout({90, 1, 1, 0});
+    const QPointF middle = QRectF(w.frames().PaintBox1->geometry()).center();
+    const QPointF knob = *w.frames().rotationHandle();
     QVERIFY(std::abs(knob.y() - middle.y()) < 1);
     QCOMPARE(knob.x() > middle.x(), mirrored);
-    QCOMPARE(w.currentPlan().panels.rows[0].angleDeg, 90.0);
+    QCOMPARE(w.frames().currentPlan().panels.rows[0].angleDeg, 90.0);
 
     // Dragged with the mouse a quarter turn back to north.
-    const QPoint box = w.ui.ScrollBox1->mapTo(&w, QPoint(0, 0));
+    const QPoint box = w.ScrollBox1->mapTo(&w, QPoint(0, 0));
     const QPointF north = middle + QPointF(0, -std::abs(knob.x() - middle.x()));
     QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, box + knob.toPoint());
     QTest::mouseMove(w.windowHandle(), box + ((knob + north) / 2).toPoint());
     QTest::mouseMove(w.windowHandle(), box + north.toPoint());
     QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, box + north.toPoint());
-    const double angle = w.framingLayout().angleDeg;
+    const double angle = w.frames().framingLayout().angleDeg;
     QVERIFY2(angle < 0.6 || angle > 359.4, qPrintable(QString::number(angle)));
 }
 
@@ -238,23 +238,23 @@ void TestFramingWindow::pressBesideTurnedFramesDragsThePicture()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     f.choose(0);
     frameOn(f, w);
-    w.framingWindow()->setLayout({45, 1, 1, 0});
-    const QPoint frameBoxAt = w.PaintBox1->pos();
+    w.frames().framingWindow()->setLayout({45, 1, 1, 0});
+    const QPoint frameBoxAt = w.frames().PaintBox1->pos();
 
     // The box's top-left corner lies outside the turned frame: the picture moves.
-    const QPoint corner = inWindow(w, w.PaintBox1, QPoint(3, w.PaintBox1->height() - 3));
+    const QPoint corner = inWindow(w, w.frames().PaintBox1, QPoint(3, w.frames().PaintBox1->height() - 3));
     QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, corner);
     QTest::mouseMove(w.windowHandle(), corner + QPoint(20, 10));
     QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, corner + QPoint(20, 10));
     QCOMPARE(w.Image1->pos(), QPoint(20, 12));
-    QCOMPARE(w.PaintBox1->pos(), frameBoxAt);
+    QCOMPARE(w.frames().PaintBox1->pos(), frameBoxAt);
 
     // A press on the frame's middle moves the frame.
-    const QPoint middle = inWindow(w, w.PaintBox1, w.PaintBox1->rect().center());
+    const QPoint middle = inWindow(w, w.frames().PaintBox1, w.frames().PaintBox1->rect().center());
     QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, middle);
     QTest::mouseMove(w.windowHandle(), middle + QPoint(-15, 5));
     QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, middle + QPoint(-15, 5));
-    QCOMPARE(w.PaintBox1->pos(), frameBoxAt + QPoint(-15, 5));
+    QCOMPARE(w.frames().PaintBox1->pos(), frameBoxAt + QPoint(-15, 5));
     QCOMPARE(w.Image1->pos(), QPoint(20, 12));
 }
 
@@ -276,10 +276,10 @@ void TestFramingWindow::mosaicPlanSavedAndReopened()
     TForm2 *w = &f.open();
     w->showSourcePicture(surveyPicture(request));
     frameOn(f, *w);
-    w->ui.CheckBox2->click();
-    w->framingWindow()->setLayout({30, 3, 2, 20});
-    w->PaintBox1->move(w->PaintBox1->pos() + QPoint(12, -9));
-    const FramingPlan saved = w->currentPlan();
+    w->frames().CheckBox2->click();
+    w->frames().framingWindow()->setLayout({30, 3, 2, 20});
+    w->frames().PaintBox1->move(w->frames().PaintBox1->pos() + QPoint(12, -9));
+    const FramingPlan saved = w->frames().currentPlan();
     QCOMPARE(saved.panels.rows.size(), size_t(7));
     QVERIFY(!saved.panels.approximate);
 
@@ -292,23 +292,23 @@ void TestFramingWindow::mosaicPlanSavedAndReopened()
     f.pages.reset();
     f.window.reset();
     w = &f.open();
-    QVERIFY(!w->pictureOrigin());
+    QVERIFY(!w->shown().origin());
     f.scripted.fileAnswers << planFile;
     w->OpenFraming1->trigger();
     QCOMPARE(f.scripted.texts(QStringLiteral("message")), QStringList());
     QCOMPARE(f.scripted.texts(QStringLiteral("error")), QStringList());
     QCOMPARE(server.requestLines(), QStringList{QStringLiteral("GET ") + path + QStringLiteral(" HTTP/1.1")});
 
-    const FramingPlan reopened = w->currentPlan();
+    const FramingPlan reopened = w->frames().currentPlan();
     QCOMPARE(reopened.source, PictureSource::SkyView);
     QCOMPARE(reopened.request, request);
     QCOMPARE(reopened.layout, saved.layout);
     QVERIFY(reopened.rotated);
-    QVERIFY(w->ui.CheckBox1->isChecked());
-    QCOMPARE(w->framingWindow()->acrossBox->value(), 3);
-    QCOMPARE(w->framingWindow()->overlapBox->value(), 20);
-    QCOMPARE(w->CurrentImage.CentreRaDeg, CentreRaDeg);
-    QCOMPARE(w->CurrentImage.ScaleArcsecPerPixel, 2.0);
+    QVERIFY(w->frames().CheckBox1->isChecked());
+    QCOMPARE(w->frames().framingWindow()->acrossBox->value(), 3);
+    QCOMPARE(w->frames().framingWindow()->overlapBox->value(), 20);
+    QCOMPARE(w->shown().CurrentImage.CentreRaDeg, CentreRaDeg);
+    QCOMPARE(w->shown().CurrentImage.ScaleArcsecPerPixel, 2.0);
     // The mosaic's centre comes back to the nearest screen pixel: one of
     // them is 1800 / 738 picture pixels.
     QVERIFY(QLineF(reopened.mosaicCentre, saved.mosaicCentre).length() <= 1800.0 / 738 * 0.71);
@@ -357,15 +357,15 @@ void TestFramingWindow::badPlanChangesNothing()
     TForm2 &w = f.open();
     w.showSourcePicture(surveyPicture(server.url(QStringLiteral("/survey?Position=83.625,22.017"))));
     frameOn(f, w);
-    w.framingWindow()->setLayout({30, 3, 2, 20});
-    QString text = QString::fromUtf8(framingplan::planText(w.currentPlan()));
+    w.frames().framingWindow()->setLayout({30, 3, 2, 20});
+    QString text = QString::fromUtf8(framingplan::planText(w.frames().currentPlan()));
     QVERIFY(text.contains(from));
     text = to.isEmpty() ? text.left(text.indexOf(from)) : text.replace(from, to);
     f.write(QStringLiteral("bad.kfp"), text.toUtf8());
 
     // Another picture and framing shown when the plan is opened.
     f.choose(0);
-    w.framingWindow()->setLayout({10, 2, 2, 0});
+    w.frames().framingWindow()->setLayout({10, 2, 2, 0});
     const FramingState before = stateOf(w);
     f.scripted.fileAnswers << f.path(QStringLiteral("bad.kfp"));
     w.OpenFraming1->trigger();
@@ -399,9 +399,9 @@ ShownState shownStateOf(ImageWindowFixture &f, const TForm2 &w)
     return {stateOf(w),
             w.Image1->picture(),
             w.Image1->geometry(),
-            w.ui.Label4->text(),
+            w.Label4->text(),
             w.statusText(0) + w.statusText(1) + w.statusText(2),
-            w.ui.SelectImgSource->currentIndex(),
+            w.SelectImgSource->currentIndex(),
             f.images().form().ListBox1->currentRow(),
             w.statusText(3)};
 }
@@ -448,8 +448,8 @@ void TestFramingWindow::planWhosePictureFailsChangesNothing()
     else
         w.showSourcePicture(surveyPicture(server.url(path)));
     frameOn(f, w);
-    w.framingWindow()->setLayout({30, 3, 2, 20});
-    QString text = QString::fromUtf8(framingplan::planText(w.currentPlan()));
+    w.frames().framingWindow()->setLayout({30, 3, 2, 20});
+    QString text = QString::fromUtf8(framingplan::planText(w.frames().currentPlan()));
     QVERIFY2(text.contains(from), qPrintable(text));
     text.replace(from, to);
     f.write(QStringLiteral("plan.kfp"), text.toUtf8());
@@ -458,8 +458,8 @@ void TestFramingWindow::planWhosePictureFailsChangesNothing()
 
     // Another picture and framing shown, on the Surveys page.
     w.showSourcePicture(surveyPicture(QStringLiteral("https://skyview.gsfc.nasa.gov/other")));
-    w.ui.SelectImgSource->setCurrentIndex(4);
-    w.framingWindow()->setLayout({10, 2, 2, 0});
+    w.SelectImgSource->setCurrentIndex(4);
+    w.frames().framingWindow()->setLayout({10, 2, 2, 0});
     w.Image1MouseMove(QPoint(100, 100));
     const ShownState before = shownStateOf(f, w);
     const int requestsBefore = server.requestLines().size();
@@ -485,10 +485,10 @@ void TestFramingWindow::panelListCopiedAndSaved()
     TForm2 &w = f.open();
     w.showSourcePicture(surveyPicture(QStringLiteral("https://skyview.gsfc.nasa.gov/x")));
     frameOn(f, w);
-    w.framingWindow()->setLayout({30, 3, 2, 20});
+    w.frames().framingWindow()->setLayout({30, 3, 2, 20});
 
     w.PanelList1->trigger();
-    FramingWindow *framing = w.framingWindow();
+    FramingWindow *framing = w.frames().framingWindow();
     QVERIFY(framing->isVisible());
     QCOMPARE(framing->panelTable->rowCount(), 7);
     QCOMPARE(framing->panelTable->item(0, 0)->text(), QStringLiteral("Mosaic"));
@@ -496,14 +496,14 @@ void TestFramingWindow::panelListCopiedAndSaved()
     QCOMPARE(framing->panelTable->item(0, 3)->text(), QStringLiteral("30.0"));
     const panellist::PanelList list = *framing->panelList();
     QCOMPARE(framing->panelTable->item(0, 1)->text(), sexagesimal::raText(list.rows[0].centre.raDeg));
-    QCOMPARE(list.rows, w.currentPlan().panels.rows);
+    QCOMPARE(list.rows, w.frames().currentPlan().panels.rows);
     // The whole mosaic is centred on the picture, to the screen pixel of
     // "Center FOV" (2.44" of sky).
     QVERIFY(std::abs(list.rows[0].centre.decDeg - CentreDecDeg) < 2.5 / 3600);
 
     // The list follows the frames as they move.
-    w.PaintBox1->move(w.PaintBox1->pos() + QPoint(40, 0));
-    w.UpdateFovOverlay();
+    w.frames().PaintBox1->move(w.frames().PaintBox1->pos() + QPoint(40, 0));
+    w.frames().UpdateFovOverlay();
     QVERIFY(framing->panelList()->rows[0].centre.raDeg < list.rows[0].centre.raDeg - 0.05);
 
     framing->copyButton->click();
@@ -534,7 +534,7 @@ void TestFramingWindow::framedPictureSaved()
     TForm2 &w = f.open();
     w.showSourcePicture(surveyPicture(QStringLiteral("https://skyview.gsfc.nasa.gov/x")));
     frameOn(f, w);
-    w.framingWindow()->setLayout({0, 2, 1, 0});
+    w.frames().framingWindow()->setLayout({0, 2, 1, 0});
 
     f.scripted.fileAnswers << f.path(QStringLiteral("framed.png"));
     w.SaveFramedPicture1->trigger();
@@ -563,8 +563,8 @@ void TestFramingWindow::trueSkyPositionsRemembered()
     w.showSourcePicture(surveyPicture(QStringLiteral("https://example.org/x")));
     // Off: the flat mapping of the pointer read-out.
     w.Image1MouseMove(QPoint(0, 0));
-    const skyposition::SkyPoint flat = w.PointerSky;
-    QCOMPARE(flat, *skyposition::pointerSky(w.CurrentImage, w.Image1->size(), QPointF(0, 0)));
+    const skyposition::SkyPoint flat = w.shown().PointerSky;
+    QCOMPARE(flat, *skyposition::pointerSky(w.shown().CurrentImage, w.Image1->size(), QPointF(0, 0)));
 
     w.TrueSky1->trigger();
     QFile file(ini);
@@ -575,9 +575,9 @@ void TestFramingWindow::trueSkyPositionsRemembered()
     // On: the picture's projection, at the middle of the screen pixel under
     // the pointer, in hours, minutes and seconds.
     w.Image1MouseMove(QPoint(0, 0));
-    const auto exact = w.skyMapping()->pixelToSky(QPointF(0.5, 0.5) * 1800 / 738);
-    QCOMPARE(w.PointerSky, *exact);
-    QVERIFY(w.PointerSky.raDeg != flat.raDeg);
+    const auto exact = w.shown().skyMapping()->pixelToSky(QPointF(0.5, 0.5) * 1800 / 738);
+    QCOMPARE(w.shown().PointerSky, *exact);
+    QVERIFY(w.shown().PointerSky.raDeg != flat.raDeg);
     QCOMPARE(w.statusText(3), skyposition::exactPointerText(*exact, 738));
 
     // A window made afterwards starts with it on.

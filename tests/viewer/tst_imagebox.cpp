@@ -46,7 +46,7 @@ void sendWheel(QWidget *target, int delta)
 // under the point, as a user's do.
 QPoint inWindow(TForm2 &w, QPoint inBox)
 {
-    return w.ui.ScrollBox1->mapTo(&w, inBox);
+    return w.ScrollBox1->mapTo(&w, inBox);
 }
 
 } // namespace
@@ -60,42 +60,42 @@ void TestImageBox::frameFollowsOpticsAndTurns()
 
     // Off: the notice writes the texts and draws nothing.
     w.DallaForm1(1, CameraOpticsData{400, 200});
-    QCOMPARE(w.ui.Label16->text(), QString::fromUtf8("6.67x3.33 (°)"));
+    QCOMPARE(w.frames().Label16->text(), QString::fromUtf8("6.67x3.33 (°)"));
     QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 2.000"));
-    QVERIFY(!w.PaintBox1->isEnabled());
+    QVERIFY(!w.frames().PaintBox1->isEnabled());
 
     w.DallaForm1(1, CameraOpticsData{30, 20});
-    w.ui.CheckBox1->click();
-    QVERIFY(w.ui.CheckBox2->isEnabled());
-    QVERIFY(w.ui.Button5->isEnabled());
-    QVERIFY(w.PaintBox1->isEnabled());
-    QCOMPARE(w.PaintBox1->size(), QSize(369, 246));
-    w.ui.Button5->click();
-    QCOMPARE(w.PaintBox1->pos(), QPoint(184, 248));
+    w.frames().CheckBox1->click();
+    QVERIFY(w.frames().CheckBox2->isEnabled());
+    QVERIFY(w.frames().Button5->isEnabled());
+    QVERIFY(w.frames().PaintBox1->isEnabled());
+    QCOMPARE(w.frames().PaintBox1->size(), QSize(369, 246));
+    w.frames().Button5->click();
+    QCOMPARE(w.frames().PaintBox1->pos(), QPoint(184, 248));
 
     // Every change of the optics reaches the frame; other codes do nothing.
     const CameraOpticsData larger{60, 40};
     w.DallaForm1(0, larger);
     w.DallaForm1(3, larger);
-    QCOMPARE(w.PaintBox1->size(), QSize(369, 246));
+    QCOMPARE(w.frames().PaintBox1->size(), QSize(369, 246));
     w.DallaForm1(1, larger);
-    QCOMPARE(w.PaintBox1->size(), QSize(738, 492));
-    QCOMPARE(w.ui.Label16->text(), QStringLiteral("60.0x40.0 (')"));
+    QCOMPARE(w.frames().PaintBox1->size(), QSize(738, 492));
+    QCOMPARE(w.frames().Label16->text(), QStringLiteral("60.0x40.0 (')"));
 
     // A quarter turn about the top-left corner.
-    w.ui.CheckBox2->click();
-    QCOMPARE(w.PaintBox1->size(), QSize(492, 738));
-    QCOMPARE(w.PaintBox1->pos(), QPoint(184, 248));
-    QCOMPARE(w.ui.Label16->text(), QStringLiteral("40.0x60.0 (')"));
-    w.ui.Button5->click();
-    QCOMPARE(w.PaintBox1->pos(), QPoint(123, 2));
+    w.frames().CheckBox2->click();
+    QCOMPARE(w.frames().PaintBox1->size(), QSize(492, 738));
+    QCOMPARE(w.frames().PaintBox1->pos(), QPoint(184, 248));
+    QCOMPARE(w.frames().Label16->text(), QStringLiteral("40.0x60.0 (')"));
+    w.frames().Button5->click();
+    QCOMPARE(w.frames().PaintBox1->pos(), QPoint(123, 2));
 
     // Switched off: rotate and centre are disabled, their state kept.
-    w.ui.CheckBox1->click();
-    QVERIFY(!w.ui.CheckBox2->isEnabled());
-    QVERIFY(w.ui.CheckBox2->isChecked());
-    QVERIFY(!w.ui.Button5->isEnabled());
-    QVERIFY(!w.PaintBox1->isEnabled());
+    w.frames().CheckBox1->click();
+    QVERIFY(!w.frames().CheckBox2->isEnabled());
+    QVERIFY(w.frames().CheckBox2->isChecked());
+    QVERIFY(!w.frames().Button5->isEnabled());
+    QVERIFY(!w.frames().PaintBox1->isEnabled());
 }
 
 void TestImageBox::frameFollowsEveryWayOfCheckingTheBoxes_data()
@@ -136,23 +136,23 @@ void TestImageBox::frameFollowsEveryWayOfCheckingTheBoxes()
         }
     };
 
-    flip(w.ui.CheckBox1);
-    QVERIFY(w.ui.CheckBox1->isChecked());
-    QVERIFY(w.ui.CheckBox2->isEnabled());
-    QVERIFY(w.ui.Button5->isEnabled());
-    QVERIFY(w.PaintBox1->isOn());
-    QCOMPARE(w.PaintBox1->size(), QSize(369, 246));
+    flip(w.frames().CheckBox1);
+    QVERIFY(w.frames().CheckBox1->isChecked());
+    QVERIFY(w.frames().CheckBox2->isEnabled());
+    QVERIFY(w.frames().Button5->isEnabled());
+    QVERIFY(w.frames().PaintBox1->isOn());
+    QCOMPARE(w.frames().PaintBox1->size(), QSize(369, 246));
 
-    flip(w.ui.CheckBox2);
-    QVERIFY(w.ui.CheckBox2->isChecked());
-    QCOMPARE(w.PaintBox1->size(), QSize(246, 369));
-    QCOMPARE(w.ui.Label16->text(), QStringLiteral("20.0x30.0 (')"));
+    flip(w.frames().CheckBox2);
+    QVERIFY(w.frames().CheckBox2->isChecked());
+    QCOMPARE(w.frames().PaintBox1->size(), QSize(246, 369));
+    QCOMPARE(w.frames().Label16->text(), QStringLiteral("20.0x30.0 (')"));
 
-    flip(w.ui.CheckBox1);
-    QVERIFY(!w.ui.CheckBox1->isChecked());
-    QVERIFY(!w.ui.CheckBox2->isEnabled());
-    QVERIFY(!w.ui.Button5->isEnabled());
-    QVERIFY(!w.PaintBox1->isOn());
+    flip(w.frames().CheckBox1);
+    QVERIFY(!w.frames().CheckBox1->isChecked());
+    QVERIFY(!w.frames().CheckBox2->isEnabled());
+    QVERIFY(!w.frames().Button5->isEnabled());
+    QVERIFY(!w.frames().PaintBox1->isOn());
 }
 
 void TestImageBox::offFramePassesPressesToThePicture()
@@ -166,8 +166,8 @@ void TestImageBox::offFramePassesPressesToThePicture()
     QWindow *window = w.windowHandle();
 
     // The frame lies over the picture but is off.
-    w.PaintBox1->setGeometry(300, 300, 166, 155);
-    const QPoint frameCentre = w.PaintBox1->geometry().center();
+    w.frames().PaintBox1->setGeometry(300, 300, 166, 155);
+    const QPoint frameCentre = w.frames().PaintBox1->geometry().center();
     const QPoint start = w.Image1->pos();
     QTest::mousePress(window, Qt::LeftButton, {}, inWindow(w, frameCentre));
     QTest::mouseMove(window, inWindow(w, frameCentre + QPoint(30, 20)));
@@ -175,13 +175,13 @@ void TestImageBox::offFramePassesPressesToThePicture()
     QCOMPARE(w.Image1->pos(), start + QPoint(30, 20));
 
     // Switched on, the same press drags the frame and leaves the picture.
-    w.ui.CheckBox1->click();
-    const QPoint frameStart = w.PaintBox1->pos();
-    const QPoint grab = w.PaintBox1->geometry().topLeft() + QPoint(5, 5);
+    w.frames().CheckBox1->click();
+    const QPoint frameStart = w.frames().PaintBox1->pos();
+    const QPoint grab = w.frames().PaintBox1->geometry().topLeft() + QPoint(5, 5);
     QTest::mousePress(window, Qt::LeftButton, {}, inWindow(w, grab));
     QTest::mouseMove(window, inWindow(w, grab + QPoint(-40, 10)));
     QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(w, grab + QPoint(-40, 10)));
-    QCOMPARE(w.PaintBox1->pos(), frameStart + QPoint(-40, 10));
+    QCOMPARE(w.frames().PaintBox1->pos(), frameStart + QPoint(-40, 10));
     QCOMPARE(w.Image1->pos(), start + QPoint(30, 20));
 }
 
@@ -191,21 +191,21 @@ void TestImageBox::wheelZoomAndDrag()
     f.writeAll();
     TForm2 &w = f.open();
     f.choose(0);
-    w.ui.CheckBox1->click();
-    w.ui.Button5->click();
+    w.frames().CheckBox1->click();
+    w.frames().Button5->click();
     QCOMPARE(w.Image1->geometry(), QRect(0, 2, 738, 738));
-    QCOMPARE(w.PaintBox1->geometry(), QRect(184, 248, 369, 246));
+    QCOMPARE(w.frames().PaintBox1->geometry(), QRect(184, 248, 369, 246));
 
-    sendWheel(w.ui.ScrollBox1, 120);
+    sendWheel(w.ScrollBox1, 120);
     QCOMPARE(w.Image1->geometry(), QRect(-74, -72, 886, 886));
     // the frame keeps its centre and takes the new scale
-    QCOMPARE(w.PaintBox1->geometry(), QRect(147, 223, 443, 295));
-    sendWheel(w.ui.ScrollBox1, -120);
+    QCOMPARE(w.frames().PaintBox1->geometry(), QRect(147, 223, 443, 295));
+    sendWheel(w.ScrollBox1, -120);
     QCOMPARE(w.Image1->geometry(), QRect(0, 2, 738, 738));
 
     // To the largest size and a step more: nothing changes.
     for (int i = 0; i < 30; ++i)
-        sendWheel(w.ui.ScrollBox1, 120);
+        sendWheel(w.ScrollBox1, 120);
     QCOMPARE(w.Image1->width(), 9478);
     w.Button4Click();
     QCOMPARE(w.Image1->geometry(), QRect(0, 2, 738, 738));
@@ -223,7 +223,7 @@ void TestImageBox::wheelZoomAndDrag()
     // "Center Image" from the popup menu centres the point the menu was
     // opened on, wherever the pointer is when the item is chosen.
     w.Button4Click();
-    const QPoint onPicture = w.Image1->mapFrom(w.ui.ScrollBox1, QPoint(100, 100));
+    const QPoint onPicture = w.Image1->mapFrom(w.ScrollBox1, QPoint(100, 100));
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onPicture, w.Image1->mapToGlobal(onPicture));
     QApplication::sendEvent(w.Image1, &rightClick);
     QVERIFY(w.PopupMenu1->isVisible());
@@ -250,7 +250,7 @@ void TestImageBox::pointerReadoutAndCoordinates()
     w.showSourcePicture(survey);
     QCOMPARE(w.Image1->geometry(), QRect(0, 2, 738, 738));
     QCOMPARE(w.statusText(2), QString::fromUtf8("Image FOV (°): 1.00x1.00"));
-    QCOMPARE(w.ui.Label2->text(), QStringLiteral("DSS"));
+    QCOMPARE(w.Label2->text(), QStringLiteral("DSS"));
     QVERIFY(w.SetCoordinate1->isEnabled());
 
     w.Image1MouseMove(QPoint(0, 0));
@@ -259,11 +259,11 @@ void TestImageBox::pointerReadoutAndCoordinates()
     QCOMPARE(w.statusText(3), QString());
 
     // "Get RA/Dec Coordinates" hands the last pointer position to the page in front.
-    QSignalSpy taken(&w, &TForm2::skyPositionTaken);
-    w.ui.SelectImgSource->setCurrentIndex(4);
+    QSignalSpy taken(&w.pageNotices(), &SourcePageNotices::skyPositionTaken);
+    w.SelectImgSource->setCurrentIndex(4);
     w.SetCoordinate1->trigger();
     QCOMPARE(taken.size(), 1);
-    QCOMPARE(taken.at(0).at(0).value<QWidget *>(), w.ui.SkyView);
+    QVERIFY(taken.at(0).at(0).value<SourcePage>() == SourcePage::Surveys);
     QVERIFY(qAbs(taken.at(0).at(1).toDouble() - 84.1643 / 15) < 1e-5);
     QCOMPARE(taken.at(0).at(2).toDouble(), 22.517);
 
@@ -286,7 +286,7 @@ void TestImageBox::pictureWithoutPixels()
     ImageWindowFixture f;
     f.writeAll();
     TForm2 &w = f.open();
-    w.ui.CheckBox1->click();
+    w.frames().CheckBox1->click();
     const QRect before = w.Image1->geometry();
 
     SourcePicture empty;
@@ -298,9 +298,9 @@ void TestImageBox::pictureWithoutPixels()
     QCOMPARE(w.Image1->geometry(), before);
     QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 0x0"));
     QCOMPARE(w.statusText(2), QStringLiteral("Image FOV (\"): 0.0x0.0"));
-    QCOMPARE(w.PaintBox1->size(), QSize(0, 0));
-    w.Button5Click();
-    QCOMPARE(w.PaintBox1->pos(), QPoint(369, 371));
+    QCOMPARE(w.frames().PaintBox1->size(), QSize(0, 0));
+    w.frames().Button5Click();
+    QCOMPARE(w.frames().PaintBox1->pos(), QPoint(369, 371));
     w.Image1MouseMove(QPoint(10, 10));
     QVERIFY(w.statusText(3).startsWith(QLatin1String("Pointer RA/Dec. ")));
     w.ScrollBox1MouseWheel(120);

@@ -289,7 +289,7 @@ void TestImageCatalogue::digestIndex()
     const qint64 later = (QDateTime::currentMSecsSinceEpoch() + 3600 * 1000) * 1'000'000;
 
     PictureDigests first = PictureDigests::read(index, later);
-    QCOMPARE(first.digest(picture), md5Of(PictureBytes));
+    QCOMPARE(first.digest(picture), std::optional(md5Of(PictureBytes)));
     QVERIFY(first.changed());
     first.writeIfChanged(index);
     QVERIFY(QFile::exists(index));
@@ -325,8 +325,8 @@ void TestImageCatalogue::digestIndex()
     QCOMPARE(QFileInfo(picture).exists(), change != QLatin1String("remove"));
 
     PictureDigests second = PictureDigests::read(index, later);
-    const QString expected = remembered                         ? Planted
-                             : change == QLatin1String("remove") ? QStringLiteral("NONESISTE")
+    const std::optional<QString> expected = remembered                         ? Planted
+                             : change == QLatin1String("remove") ? std::optional<QString>()
                              : change == QLatin1String("rewrite") || change == QLatin1String("replace")
                                  ? md5Of(other)
                                  : md5Of(PictureBytes);
@@ -347,7 +347,7 @@ void TestImageCatalogue::freshPictureIsNotRemembered()
     const QString index = path(QString::fromLatin1(imagecatalogue::DigestIndexFileName));
     writeFile(QStringLiteral("m31.jpg"), PictureBytes);
     PictureDigests digests = PictureDigests::read(index);
-    QCOMPARE(digests.digest(path(QStringLiteral("m31.jpg"))), md5Of(PictureBytes));
+    QCOMPARE(digests.digest(path(QStringLiteral("m31.jpg"))), std::optional(md5Of(PictureBytes)));
     QVERIFY(!digests.changed());
     QCOMPARE(digests.content(), QByteArray("Korvane picture digests 1\n"));
 }

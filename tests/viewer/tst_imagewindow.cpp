@@ -40,26 +40,26 @@ void TestImageWindow::startUp()
     QCOMPARE(w.statusText(2), QStringLiteral("Image FOV ('): 17.1x12.8"));
     QCOMPARE(w.statusText(3), QString());
     QCOMPARE(w.Image1->geometry(), QRect(0, 94, 738, 554));
-    QCOMPARE(w.ui.Label16->text(), QStringLiteral("30.0x20.0 (')"));
+    QCOMPARE(w.frames().Label16->text(), QStringLiteral("30.0x20.0 (')"));
     QCOMPARE(f.images().form().ListBox1->count(), 1);
     QVERIFY(!f.images().form().Button3->isEnabled());
-    QVERIFY(!w.ui.CheckBox1->isChecked());
-    QVERIFY(!w.ui.CheckBox2->isEnabled());
-    QVERIFY(!w.ui.Button5->isEnabled());
+    QVERIFY(!w.frames().CheckBox1->isChecked());
+    QVERIFY(!w.frames().CheckBox2->isEnabled());
+    QVERIFY(!w.frames().Button5->isEnabled());
     QVERIFY(!w.SetCoordinate1->isEnabled());
     QCOMPARE(w.Objects.MessierTable.at(30).Number, 31);
 
     // The frame is placed in the middle although it is off: 30' x 20' on
     // 1024 x 768 pixels at 1"/px shown 738 x 554 is 1297 x 866.
-    QCOMPARE(w.PaintBox1->pos(), QPoint(-280, -62));
-    QVERIFY(!w.PaintBox1->isEnabled());
+    QCOMPARE(w.frames().PaintBox1->pos(), QPoint(-280, -62));
+    QVERIFY(!w.frames().PaintBox1->isEnabled());
 
     QStringList pages;
-    for (int i = 0; i < w.ui.SelectImgSource->count(); ++i)
-        pages << w.ui.SelectImgSource->widget(i)->objectName() + QLatin1Char('=') + w.ui.SelectImgSource->tabText(i);
+    for (int i = 0; i < w.SelectImgSource->count(); ++i)
+        pages << w.SelectImgSource->widget(i)->objectName() + QLatin1Char('=') + w.SelectImgSource->tabText(i);
     QCOMPARE(pages, QStringList({"Images=Images", "TabSheet4=Sun", "TabSheet1=Moon", "TabSheet2=Sol.Sys.",
                                  "SkyView=Surveys", "TabSheet3=Sky Maps"}));
-    QCOMPARE(w.ui.SelectImgSource->currentIndex(), 0);
+    QCOMPARE(w.SelectImgSource->currentIndex(), 0);
 
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -67,7 +67,7 @@ void TestImageWindow::startUp()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QRect workArea = w.screen()->availableGeometry();
     QCOMPARE(w.maximumSize(), QSize(workArea.width() + 7, workArea.height() + 7));
-    QCOMPARE(w.ui.ScrollBox1->geometry(), QRect(257, 8, 800 - 261, 600 - 33));
+    QCOMPARE(w.ScrollBox1->geometry(), QRect(257, 8, 800 - 261, 600 - 33));
 }
 
 void TestImageWindow::startUpStopsAtTheFirstFailure_data()
@@ -109,7 +109,7 @@ void TestImageWindow::startUpStopsAtTheFirstFailure()
     QCOMPARE(w.Objects.NgcTable.at(223).Designation == QLatin1String(" 224"), objectsLoaded);
     QCOMPARE(w.statusText(0), resolution);
     // The last step, placing the frame, did not run; the window still works.
-    QCOMPARE(w.PaintBox1->pos(), QPoint(358, 358));
+    QCOMPARE(w.frames().PaintBox1->pos(), QPoint(358, 358));
     QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 1.000"));
 }
 
@@ -176,13 +176,13 @@ void TestImageWindow::catalogueEntry()
     QCOMPARE(f.images().form().Button3->text(), downloadCaption);
     QCOMPARE(w.statusText(0), resolution);
     QCOMPARE(w.statusText(1), scale);
-    QCOMPARE(w.ui.Label2->text(), author);
-    QCOMPARE(w.ui.Label6->text(), QStringLiteral("Camera\r\nOptics\r\nMount"));
-    QCOMPARE(w.ui.Label8->text(), QStringLiteral("10x300s\r\nPixInsight"));
+    QCOMPARE(w.Label2->text(), author);
+    QCOMPARE(w.Label6->text(), QStringLiteral("Camera\r\nOptics\r\nMount"));
+    QCOMPARE(w.Label8->text(), QStringLiteral("10x300s\r\nPixInsight"));
     QCOMPARE(f.scripted.shown, message.isEmpty() ? QStringList() : QStringList{message});
     // The picture takes the fitted view's shape.
     QCOMPARE(w.Image1->width(), 738);
-    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+    QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
 
     if (row == 3) {
         // Pressing the button anyway requests nothing and writes nothing.
@@ -208,8 +208,8 @@ void TestImageWindow::infoLinesAreShownAsPlainText()
 
     f.choose(0);
 
-    QCOMPARE(w.ui.Label2->text(), entry.author);
-    for (QLabel *label : {w.ui.Label2, w.ui.Label4, w.ui.Label6, w.ui.Label8, w.ui.Label10})
+    QCOMPARE(w.Label2->text(), entry.author);
+    for (QLabel *label : {w.Label2, w.Label4, w.Label6, w.Label8, w.Label10})
         QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
@@ -225,7 +225,7 @@ void TestImageWindow::missingEntryKeepsThePreviousScale()
     QCOMPARE(w.statusText(0), QStringLiteral("Image Resol. 1024x768"));
     QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 2.000"));
     QCOMPARE(w.statusText(2), QStringLiteral("Image FOV ('): 34.1x25.6"));
-    QCOMPARE(w.ui.Label4->text(), QStringLiteral("Gone"));
+    QCOMPARE(w.Label4->text(), QStringLiteral("Gone"));
 }
 
 void TestImageWindow::catalogueReloadNotice()

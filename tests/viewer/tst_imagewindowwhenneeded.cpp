@@ -76,7 +76,7 @@ void TestImageWindowWhenNeeded::shownWindowIsTheWindowBuiltAtStart()
     later.DallaForm1(1, changed);
     later.DallaForm1(0, f.optics);
     QVERIFY(!later.hasControls());
-    QVERIFY(!later.ui.ScrollBox1);
+    QVERIFY(!later.ScrollBox1);
     QVERIFY(!pages.pages());
 
     atStart.showImageWindow();
@@ -91,10 +91,10 @@ void TestImageWindowWhenNeeded::shownWindowIsTheWindowBuiltAtStart()
     QCOMPARE(f.scripted.shown, reportedAtStart); // nothing more when shown
     for (int panel = 0; panel < 4; ++panel)
         QCOMPARE(later.statusText(panel), atStart.statusText(panel));
-    QCOMPARE(later.ui.Label16->text(), atStart.ui.Label16->text());
+    QCOMPARE(later.frames().Label16->text(), atStart.frames().Label16->text());
     QCOMPARE(later.Image1->geometry(), atStart.Image1->geometry());
-    QCOMPARE(later.PaintBox1->geometry(), atStart.PaintBox1->geometry());
-    QCOMPARE(later.CurrentImage.FovWidthDeg, atStart.CurrentImage.FovWidthDeg);
+    QCOMPARE(later.frames().PaintBox1->geometry(), atStart.frames().PaintBox1->geometry());
+    QCOMPARE(later.shown().CurrentImage.FovWidthDeg, atStart.shown().CurrentImage.FovWidthDeg);
     QCOMPARE(pages.pages()->images.form().ListBox1->count(), f.images().form().ListBox1->count());
     // The pages' start-up steps took the time of the start-up.
     QCOMPARE(pages.pages()->moon.form().DateTimePicker1->dateTime(), utcPickerValue(startInstant()));

@@ -96,8 +96,8 @@ void open(ImageWindowFixture &f, TForm2 &w, const QString &path)
 
 QStringList infoLines(TForm2 &w)
 {
-    return {w.ui.Label2->text(), w.ui.Label4->text(), w.ui.Label6->text(), w.ui.Label8->text(),
-            w.ui.Label10->text()};
+    return {w.Label2->text(), w.Label4->text(), w.Label6->text(), w.Label8->text(),
+            w.Label10->text()};
 }
 
 } // namespace
@@ -113,18 +113,18 @@ void TestLocalPictures::fitsPictureReadsTheSkyByItsHeader()
     QCOMPARE(f.scripted.shown, QStringList{"open: Open Picture"});
     QCOMPARE(f.scripted.fileDialogs.first().nameFilters, localPictureFilter().split(";;"));
     QCOMPARE(w.Image1->pictureSize(), QSize(Width, Height));
-    QCOMPARE(w.ui.Label4->text().section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("Orion belt"));
+    QCOMPARE(w.Label4->text().section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("Orion belt"));
 
     // The reference: the header read by the picture library itself.
     const LocalPicture reference = openLocalPicture(path);
     const PictureWcs &wcs = reference.wcs;
     QVERIFY(wcs.hasSkyCoordinates());
-    QVERIFY(w.CurrentImage.HasSkyCoordinates);
+    QVERIFY(w.shown().CurrentImage.HasSkyCoordinates);
     QVERIFY(w.SetCoordinate1->isEnabled());
-    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, wcs.scaleArcsecPerPixel());
-    QCOMPARE(w.CurrentImage.CentreRaDeg, wcs.centre().raDeg);
-    QVERIFY(w.skyMapping() && !w.skyMapping()->isApproximate());
-    QVERIFY(std::fabs(*w.skyMapping()->northAngleDeg(QPointF(Width / 2.0, Height / 2.0)) + 30) < 1e-6);
+    QCOMPARE(w.shown().CurrentImage.ScaleArcsecPerPixel, wcs.scaleArcsecPerPixel());
+    QCOMPARE(w.shown().CurrentImage.CentreRaDeg, wcs.centre().raDeg);
+    QVERIFY(w.shown().skyMapping() && !w.shown().skyMapping()->isApproximate());
+    QVERIFY(std::fabs(*w.shown().skyMapping()->northAngleDeg(QPointF(Width / 2.0, Height / 2.0)) + 30) < 1e-6);
 
     const QSize shown = w.Image1->size();
     for (const QPoint pointer : {QPoint(0, 0), QPoint(shown.width() / 2, shown.height() / 2),
@@ -137,17 +137,17 @@ void TestLocalPictures::fitsPictureReadsTheSkyByItsHeader()
         QVERIFY(expected);
         const skyposition::SkyPoint sky{expected->raDeg, expected->decDeg};
         QCOMPARE(w.statusText(3), skyposition::exactPointerText(sky, shown.width()));
-        QCOMPARE(w.PointerSky, sky);
+        QCOMPARE(w.shown().PointerSky, sky);
     }
     // At a corner of a turned picture the flat mapping would be well off.
     w.Image1MouseMove(QPoint(0, 0));
-    const auto flat = skyposition::pointerSky(w.CurrentImage, shown, QPointF(0, 0));
+    const auto flat = skyposition::pointerSky(w.shown().CurrentImage, shown, QPointF(0, 0));
     QVERIFY(flat && w.statusText(3) != skyposition::pointerText(*flat, shown.width()));
 
     // "Get RA/Dec Coordinates" hands the file's position to the Surveys page.
-    w.ui.SelectImgSource->setCurrentIndex(4);
+    w.SelectImgSource->setCurrentIndex(4);
     w.SetCoordinate1->trigger();
-    QCOMPARE(f.pages->surveys.form().NumberBox1->value(), w.PointerSky.raDeg / 15);
+    QCOMPARE(f.pages->surveys.form().NumberBox1->value(), w.shown().PointerSky.raDeg / 15);
 
     LocalPictureOpener &items = *w.localPictures();
     QVERIFY(items.AutomaticStretch1->isEnabled() && items.AutomaticStretch1->isChecked());
@@ -174,8 +174,8 @@ void TestLocalPictures::linearStretchKeepsTheViewAndTheSky()
     QVERIFY2(qGray(automatic.pixel(background)) > 40, qPrintable(QString::number(qGray(automatic.pixel(background)))));
     QVERIFY2(qGray(linear.pixel(background)) < 20, qPrintable(QString::number(qGray(linear.pixel(background)))));
     QCOMPARE(w.Image1->geometry(), view);
-    QVERIFY(w.skyMapping() && !w.skyMapping()->isApproximate());
-    QCOMPARE(w.ui.Label4->text().section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("Orion belt"));
+    QVERIFY(w.shown().skyMapping() && !w.shown().skyMapping()->isApproximate());
+    QCOMPARE(w.Label4->text().section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("Orion belt"));
 
     // The next FITS file opens with the stretch chosen.
     open(f, w, writeFits(f, QStringLiteral("again.fits"), turnedTan(0)));
@@ -210,7 +210,7 @@ void TestLocalPictures::badFilesKeepThePictureShown()
     open(f, w, writeFits(f, QStringLiteral("good.fits"), turnedTan(30)));
     const qint64 shownPicture = w.Image1->picture().cacheKey();
     const QStringList lines = infoLines(w);
-    const CurrentImageData before = w.CurrentImage;
+    const CurrentImageData before = w.shown().CurrentImage;
     f.write(name, bytes);
 
     open(f, w, f.path(name));
@@ -220,11 +220,11 @@ void TestLocalPictures::badFilesKeepThePictureShown()
     QVERIFY(errors.first().size() > QString("Error loading picture " + name + ": ").size() + 5);
     QCOMPARE(w.Image1->picture().cacheKey(), shownPicture);
     QCOMPARE(infoLines(w), lines);
-    QCOMPARE(w.CurrentImage.CentreRaDeg, before.CentreRaDeg);
-    QCOMPARE(w.CurrentImage.ScaleArcsecPerPixel, before.ScaleArcsecPerPixel);
+    QCOMPARE(w.shown().CurrentImage.CentreRaDeg, before.CentreRaDeg);
+    QCOMPARE(w.shown().CurrentImage.ScaleArcsecPerPixel, before.ScaleArcsecPerPixel);
     // The shown FITS picture keeps its items.
     QVERIFY(w.localPictures()->LinearStretch1->isEnabled());
-    QVERIFY(w.skyMapping() && !w.skyMapping()->isApproximate());
+    QVERIFY(w.shown().skyMapping() && !w.shown().skyMapping()->isApproximate());
 }
 
 void TestLocalPictures::pictureWithoutSkyTakesATypedScale()
@@ -236,12 +236,12 @@ void TestLocalPictures::pictureWithoutSkyTakesATypedScale()
     open(f, w, f.path(QStringLiteral("moon.jpg")));
 
     QCOMPARE(w.Image1->pictureSize(), QSize(400, 300));
-    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+    QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
     QVERIFY(!w.SetCoordinate1->isEnabled());
-    QVERIFY(!w.skyMapping());
+    QVERIFY(!w.shown().skyMapping());
     w.Image1MouseMove(QPoint(100, 100));
     QCOMPARE(w.statusText(3), QString());
-    QCOMPARE(w.ui.Label4->text(), QStringLiteral("moon.jpg"));
+    QCOMPARE(w.Label4->text(), QStringLiteral("moon.jpg"));
     LocalPictureOpener &items = *w.localPictures();
     QVERIFY(!items.AutomaticStretch1->isEnabled() && !items.LinearStretch1->isEnabled());
     QVERIFY(items.PictureScale1->isEnabled());
@@ -249,8 +249,8 @@ void TestLocalPictures::pictureWithoutSkyTakesATypedScale()
     // No scale yet: no frame, and no scale or field of 0 shown.
     QCOMPARE(w.statusText(1), QString());
     QCOMPARE(w.statusText(2), QString());
-    w.ui.CheckBox1->setChecked(true);
-    QCOMPARE(w.PaintBox1->size(), QSize(0, 0));
+    w.frames().CheckBox1->setChecked(true);
+    QCOMPARE(w.frames().PaintBox1->size(), QSize(0, 0));
 
     // 2"/px: the camera's 30' x 20' cover 900 x 600 picture pixels.
     f.scripted.numberAnswers << 2.0;
@@ -259,9 +259,9 @@ void TestLocalPictures::pictureWithoutSkyTakesATypedScale()
     QCOMPARE(w.statusText(1), QStringLiteral("Arcsec/pix. 2.000"));
     QCOMPARE(w.statusText(2), QStringLiteral("Image FOV ('): 13.3x10.0"));
     const QSize shown = w.Image1->size();
-    QVERIFY(std::abs(w.PaintBox1->width() - 900.0 * shown.width() / 400) <= 1);
-    QVERIFY(std::abs(w.PaintBox1->height() - 600.0 * shown.height() / 300) <= 1);
-    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+    QVERIFY(std::abs(w.frames().PaintBox1->width() - 900.0 * shown.width() / 400) <= 1);
+    QVERIFY(std::abs(w.frames().PaintBox1->height() - 600.0 * shown.height() / 300) <= 1);
+    QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
 
     // The next picture without sky coordinates takes the typed scale; a
     // cancelled box changes nothing; 0 is none again.
@@ -274,7 +274,7 @@ void TestLocalPictures::pictureWithoutSkyTakesATypedScale()
     f.scripted.numberAnswers << 0.0;
     items.PictureScale1->trigger();
     QCOMPARE(w.statusText(1), QString());
-    QCOMPARE(w.PaintBox1->size(), QSize(0, 0));
+    QCOMPARE(w.frames().PaintBox1->size(), QSize(0, 0));
     QCOMPARE(f.scripted.texts("error"), QStringList());
 }
 
@@ -292,8 +292,8 @@ void TestLocalPictures::refusedSkyCoordinatesAreSaidInTheStatusBar()
                                             "message: flat.fits: The file's sky coordinates are not used: its "
                                             "coordinate matrix is singular."}));
     QCOMPARE(w.Image1->pictureSize(), QSize(Width, Height));
-    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
-    QVERIFY(!w.skyMapping());
+    QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
+    QVERIFY(!w.shown().skyMapping());
     QCOMPARE(w.statusText(4), QStringLiteral("The file's sky coordinates are not used: its coordinate matrix is singular."));
     QVERIFY(w.localPictures()->PictureScale1->isEnabled());
     // A scale typed for it describes the same picture: the note stays.
@@ -364,11 +364,11 @@ void TestLocalPictures::centreIsInTheInfoPanel()
     const QString path = writeFits(f, QStringLiteral("belt.fits"), turnedTan(30));
     open(f, w, path);
     const SkyPoint centre = openLocalPicture(path).wcs.centre();
-    QCOMPARE(w.ui.Label4->text(), "Orion belt\r\nCentre " + sexagesimal::raText(centre.raDeg) + " "
+    QCOMPARE(w.Label4->text(), "Orion belt\r\nCentre " + sexagesimal::raText(centre.raDeg) + " "
                                       + sexagesimal::decText(centre.decDeg));
-    QCOMPARE(w.ui.Label4->text().section("\r\n", 1), QStringLiteral("Centre 05:36:12.0 -01:12:00"));
+    QCOMPARE(w.Label4->text().section("\r\n", 1), QStringLiteral("Centre 05:36:12.0 -01:12:00"));
     // The framing plan's target is the object alone.
-    QCOMPARE(w.currentPlan().targetName, QStringLiteral("Orion belt"));
+    QCOMPARE(w.frames().currentPlan().targetName, QStringLiteral("Orion belt"));
 }
 
 void TestLocalPictures::refusedSkyCoordinatesAreReadableInFull()
@@ -434,8 +434,8 @@ void TestLocalPictures::changedFileIsReadAnew()
     w.localPictures()->LinearStretch1->trigger();
     QCOMPARE(f.scripted.texts("error"), QStringList());
     // The picture, header, sky and info of the file as it is now.
-    QCOMPARE(w.ui.Label4->text().section("\r\n", 0, 0), QStringLiteral("Flame nebula"));
-    QVERIFY(std::fabs(*w.skyMapping()->northAngleDeg(QPointF(Width / 2.0, Height / 2.0))) < 1e-6);
+    QCOMPARE(w.Label4->text().section("\r\n", 0, 0), QStringLiteral("Flame nebula"));
+    QVERIFY(std::fabs(*w.shown().skyMapping()->northAngleDeg(QPointF(Width / 2.0, Height / 2.0))) < 1e-6);
     QCOMPARE(w.Image1->picture(), openLocalPicture(path, StretchKind::Linear).image);
     QCOMPARE(w.statusText(4), QStringLiteral("belt.fits had changed on disk since it was opened: it was read anew."));
     QVERIFY(w.localPictures()->LinearStretch1->isChecked() && w.localPictures()->LinearStretch1->isEnabled());
@@ -462,7 +462,7 @@ void TestLocalPictures::fileCutShortIsSaidWithItsName()
     QVERIFY2(errors.first().startsWith("Error loading picture belt.fits: the file ends before its pixels do: "),
              qPrintable(errors.first()));
     QCOMPARE(w.Image1->picture().cacheKey(), shownPicture);
-    QCOMPARE(w.ui.Label4->text().section("\r\n", 0, 0), QStringLiteral("Orion belt"));
+    QCOMPARE(w.Label4->text().section("\r\n", 0, 0), QStringLiteral("Orion belt"));
 }
 
 void TestLocalPictures::readingCanBeCancelled()
@@ -578,7 +578,7 @@ void TestLocalPictures::grayPictureIsPaintedWithoutA32BitCopy()
     // Zoomed in, a part of the full picture: the same halves.
     for (int i = 0; i < 6; ++i)
         w.ScrollBox1MouseWheel(120);
-    const QImage zoomed = w.ui.ScrollBox1->grab().toImage();
+    const QImage zoomed = w.ScrollBox1->grab().toImage();
     QVERIFY(!zoomed.isNull());
     QCOMPARE(w.Image1->picture().format(), QImage::Format_Grayscale8);
 }

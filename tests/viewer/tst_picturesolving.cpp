@@ -70,7 +70,7 @@ void TestPictureSolving::solvedPictureGetsItsSky()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     f.choose(0);
-    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+    QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
     PictureSolving *solving = w.pictureSolving();
     solving->setSetup({tools.filePath(QStringLiteral("bin/solve-field")), tools.filePath(QStringLiteral("index")), 60});
     QVERIFY(!solving->UsePictureAngle1->isEnabled());
@@ -97,9 +97,9 @@ void TestPictureSolving::solvedPictureGetsItsSky()
     QVERIFY(messages[0].contains(QStringLiteral("Mirrored: no")));
     QVERIFY(messages[0].contains(QStringLiteral("RA 00h 42m 00.0s, Dec +41\u00b0 12' 00\"")));
     QVERIFY(w.statusText(4).startsWith(QStringLiteral("Solved: ")));
-    QVERIFY(w.CurrentImage.HasSkyCoordinates);
-    QVERIFY(w.skyMapping());
-    QVERIFY(std::abs(w.CurrentImage.ScaleArcsecPerPixel - 2) < 1e-6);
+    QVERIFY(w.shown().CurrentImage.HasSkyCoordinates);
+    QVERIFY(w.shown().skyMapping());
+    QVERIFY(std::abs(w.shown().CurrentImage.ScaleArcsecPerPixel - 2) < 1e-6);
     // The read-out is the solution's, "True Sky Positions" or not.
     QVERIFY(w.pointerSkyAt(QPoint(10, 10)));
     QVERIFY(w.SetCoordinate1->isEnabled());
@@ -109,7 +109,7 @@ void TestPictureSolving::solvedPictureGetsItsSky()
     solving->updateItems();
     QVERIFY(solving->UsePictureAngle1->isEnabled());
     solving->UsePictureAngle1->trigger();
-    QCOMPARE(w.framingLayout().angleDeg, 30.0);
+    QCOMPARE(w.frames().framingLayout().angleDeg, 30.0);
 
     // "Save Sky Coordinates...": a name without .wcs gets it; the header
     // file is one other tools read.
@@ -159,7 +159,7 @@ void TestPictureSolving::cancelKeepsThePicture()
     buttons.first()->click();
     QVERIFY(ended.wait(5000));
     QVERIFY(!solving->isSolving());
-    QVERIFY(!w.CurrentImage.HasSkyCoordinates);
+    QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
     QCOMPARE(w.Image1->picture(), before);
     QVERIFY(f.scripted.texts(QStringLiteral("message")).isEmpty());
     QCOMPARE(w.statusText(4), QStringLiteral("Solving was cancelled."));

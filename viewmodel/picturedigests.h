@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
+
 // The MD5 digests of the catalogue pictures, remembered across starts in a
 // small index beside images.lst, so that the presence test does not read
 // every picture at every start. An entry is keyed by the file's name and
@@ -28,11 +30,11 @@ public:
     // not remembered); 0 takes the clock at each reading.
     static PictureDigests read(const QString &indexPath, qint64 readingFromNs = 0);
 
-    // The digest of the file as FileMd5Hex gives it: 32 upper-case
-    // hexadecimal digits, or "NONESISTE" when it is not a readable file.
+    // The digest of the file as fileMd5 gives it: 32 upper-case
+    // hexadecimal digits, or nullopt when it is not a readable file.
     // Remembered when the file's identity is unchanged; computed and
     // remembered otherwise.
-    QString digest(const QString &picturePath);
+    std::optional<QString> digest(const QString &picturePath);
 
     // Whether the entries used since reading differ from the index read (a
     // new or changed digest, or one no longer asked for).

@@ -39,7 +39,8 @@ struct imgdata
 namespace imagecatalogue {
 inline constexpr const char *FileName = "images.lst";
 inline constexpr const char *PictureExtension = ".jpg";
-// What FileMd5Hex gives for a file that is not there; it matches no digest.
+// What a record stores for a picture file that is not there; it matches no
+// digest.
 inline constexpr const char *NoFileDigest = "NONESISTE";
 // The pictures' digests remembered across starts (PictureDigests), beside
 // images.lst.
@@ -62,9 +63,8 @@ QByteArray encodeImgdata(const imgdata &record);
 // caller keeps its previous catalogue.
 QVector<imgdata> readImageCatalogue(const QString &folder);
 
-// The MD5 of the file's whole content as 32 upper-case hexadecimal digits, or
-// "NONESISTE" when there is no such file (or it cannot be read, which for the
-// presence test is the same thing).
+// fileMd5 as a catalogue record stores it (datagen writes it to images.lst):
+// "NONESISTE" when there is no such file or it cannot be read.
 QString FileMd5Hex(const QString &path);
 
 // nomefile comes from a file the update server supplies and becomes a local

@@ -81,7 +81,7 @@ QString pictureRequestProblem(PictureSource source, const QString &request, cons
         return problem.isEmpty() && request.isEmpty() ? QStringLiteral("the catalogue picture has no name") : problem;
     }
 
-    // Read as the download reads it (sources' RequestUrl): blanks, as in
+    // Read as a web address with the text's own escapes: blanks, as in
     // "DSS2 Red", as %20 and the text's own escapes kept; the host checked
     // is the host that would be asked.
     QByteArray encoded = request.toUtf8();

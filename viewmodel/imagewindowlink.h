@@ -2,6 +2,8 @@
 
 #include "cameraoptics.h"
 
+#include <optional>
+
 // What the main window may do with the image window. The program entry
 // hands the image window to the main window through this interface, so the
 // main window's library needs none of the image window's widgets.
@@ -20,4 +22,19 @@ public:
 
     // "Exit": closes the window (it is hidden, not destroyed).
     virtual void closeImageWindow() = 0;
+
+    // The notices DallaForm1's codes name.
+    enum class Notice {
+        OpticsChanged = 1,    // the camera's field of view changed
+        CatalogueChanged = 2, // images.lst changed on disk
+    };
+    // The notice of `code`; nullopt for a code that names none.
+    static std::optional<Notice> noticeOf(int code)
+    {
+        if (code == int(Notice::OpticsChanged))
+            return Notice::OpticsChanged;
+        if (code == int(Notice::CatalogueChanged))
+            return Notice::CatalogueChanged;
+        return std::nullopt;
+    }
 };

@@ -1,7 +1,7 @@
 #include "imagecatalogue.h"
 #include "korvaneerror.h"
-#include "objectsource.h"
-#include "picturesource.h"
+#include "datagen/objectsource.h"
+#include "datagen/picturesource.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,7 +10,7 @@
 #include <QTest>
 
 // datagen's readers of data/objects/ and data/pictures/, on small sources.
-class TestViewerDataSources : public QObject
+class TestDataSources : public QObject
 {
     Q_OBJECT
 
@@ -45,13 +45,13 @@ QByteArray md5Of(const QByteArray &bytes)
 
 } // namespace
 
-void TestViewerDataSources::init()
+void TestDataSources::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-QString TestViewerDataSources::writeFile(const QString &name, const QByteArray &bytes)
+QString TestDataSources::writeFile(const QString &name, const QByteArray &bytes)
 {
     const QString path = QDir(m_dir->path()).filePath(name);
     QDir().mkpath(QFileInfo(path).path());
@@ -61,7 +61,7 @@ QString TestViewerDataSources::writeFile(const QString &name, const QByteArray &
     return path;
 }
 
-void TestViewerDataSources::objectTexts_data()
+void TestDataSources::objectTexts_data()
 {
     QTest::addColumn<QByteArray>("ngcRow");
     QTest::addColumn<QString>("designation");
@@ -88,7 +88,7 @@ void TestViewerDataSources::objectTexts_data()
         << "" << "NGC 6991: no position known" << "Other" << "mag ?";
 }
 
-void TestViewerDataSources::objectTexts()
+void TestDataSources::objectTexts()
 {
     QFETCH(QByteArray, ngcRow);
     QFETCH(QString, designation);
@@ -110,7 +110,7 @@ void TestViewerDataSources::objectTexts()
     }
 }
 
-void TestViewerDataSources::shortNgcSourceIsPadded()
+void TestDataSources::shortNgcSourceIsPadded()
 {
     const QString messier = writeFile(QStringLiteral("messier.csv"), MessierHeader);
     const QString ngc = writeFile(QStringLiteral("ngc.csv"),
@@ -126,7 +126,7 @@ void TestViewerDataSources::shortNgcSourceIsPadded()
     QCOMPARE(encodeObjectRecord(records.last()), QByteArray(ObjectRecordSize, '\0'));
 }
 
-void TestViewerDataSources::pictureCatalogueRoundTrip()
+void TestDataSources::pictureCatalogueRoundTrip()
 {
     writeFile(QStringLiteral("pictures/m31.jpg"), Picture);
     writeFile(QStringLiteral("pictures/m42.jpg"), Picture + "2");
@@ -149,7 +149,7 @@ void TestViewerDataSources::pictureCatalogueRoundTrip()
     QVERIFY(images[1].presente);
 }
 
-void TestViewerDataSources::pictureSourceErrors_data()
+void TestDataSources::pictureSourceErrors_data()
 {
     QTest::addColumn<QByteArray>("row");
     QTest::addColumn<QString>("reason");
@@ -161,7 +161,7 @@ void TestViewerDataSources::pictureSourceErrors_data()
     QTest::newRow("no scale") << QByteArray("m31,Object,Author,,,,,,Galaxies,Galaxy,Messier,And,CC0,,") << "secpix";
 }
 
-void TestViewerDataSources::pictureSourceErrors()
+void TestDataSources::pictureSourceErrors()
 {
     QFETCH(QByteArray, row);
     QFETCH(QString, reason);
@@ -176,5 +176,5 @@ void TestViewerDataSources::pictureSourceErrors()
     }
 }
 
-QTEST_APPLESS_MAIN(TestViewerDataSources)
-#include "tst_viewerdatasources.moc"
+QTEST_APPLESS_MAIN(TestDataSources)
+#include "tst_datasources.moc"

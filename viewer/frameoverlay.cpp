@@ -1,7 +1,6 @@
-// The image window's camera frame: the single frame or the turned frames of a
-// mosaic drawn over the picture, dragged and turned with the mouse, and the
-// framing plans saved, opened and drawn into a picture.
-#include "imagewindow.h"
+#include "frameoverlay.h"
+
+#include "imageview.h"
 
 #include "dialogs.h"
 #include "framedpicture.h"
@@ -18,30 +17,101 @@
 #include "viewgeometry.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+FrameOverlay::FrameOverlay(FrameOverlayHost &window, const Controls &controls)
+    : QObject(&window.hostWindow())
+    , CheckBox1(controls.CheckBox1)
+    , CheckBox2(controls.CheckBox2)
+    , Button5(controls.Button5)
+    , FramingButton(controls.FramingButton)
+    , Label16(controls.Label16)
+    , PaintBox1(controls.PaintBox1)
+    , m_window(window)
+{
+    m_framing = new FramingWindow(&window.hostWindow());
+    wireEvents();
+}
+
+void FrameOverlay::wireEvents()
+{
+    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    // The check boxes act on every change of their state: a screen reader's
+    // Toggle and the program change it without the clicked signal.
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+    connect(CheckBox2, &QCheckBox::toggled, this, [this] { CheckBox2Click(); });
+    connect(PaintBox1, &FrameBox::mousePressed, this, [this](Qt::MouseButton b, QPoint p) { PaintBox1MouseDown(b, p); });
+    connect(PaintBox1, &FrameBox::mouseMoved, this, [this](QPoint p) { PaintBox1MouseMove(p); });
+    connect(PaintBox1, &FrameBox::mouseReleased, this, [this] { PaintBox1MouseUp(); });
+    connect(PaintBox1, &FrameBox::mouseLeft, this, [this] { m_window.Image1MouseLeave(); });
+    connect(FramingButton, &QPushButton::clicked, this, [this] { FramingButtonClick(); });
+    connect(m_framing, &FramingWindow::layoutChanged, this, [this] { UpdateFovOverlay(); });
+    connect(m_framing, &FramingWindow::centreTyped, this,
+            [this](const skyposition::SkyPoint &centre) { moveFramesTo(centre); });
+    connect(m_window.Image1Control(), &PictureControl::framesMovedByKey, this, [this](QPoint step) { moveFramesBy(step); });
+    connect(m_framing, &FramingWindow::openChanged, this, [this] { UpdateFovOverlay(); });
+}
+
+void FrameOverlay::setCameraAngle(double angleDeg)
+{
+    mosaicgeometry::MosaicLayout layout = framingLayout();
+    layout.angleDeg = angleDeg;
+    m_framing->setLayout(layout);
+}
+
+void FrameOverlay::zoomed(QPoint singleTopLeft)
+{
+    if (!m_anchor)
+        PaintBox1->move(singleTopLeft);
+}
+
+void FrameOverlay::windowClosed()
+{
+    m_framing->hide();
+}
+
+FrameOverlay::Placement FrameOverlay::placement() const
+{
+    return {PaintBox1->geometry(), m_frameMargin, m_anchor, m_frameCentre, m_laidOutBoxAt};
+}
+
+void FrameOverlay::restorePlacement(const Placement &placement, quint64 pictureSerial, quint64 nowSerial)
+{
+    PaintBox1->setGeometry(placement.frameBox);
+    m_frameMargin = placement.frameMargin;
+    m_anchor = placement.anchor;
+    m_frameCentre = placement.frameCentre;
+    m_laidOutBoxAt = placement.laidOutBoxAt;
+    // The same picture again: what was held on it stays on it.
+    if (m_anchor && m_anchor->pictureSerial == pictureSerial)
+        m_anchor->pictureSerial = nowSerial;
+}
+
 // ---------------------------------------------------------------------------
 // Camera frame
 
-void TForm2::UpdateFovOverlay()
+void FrameOverlay::UpdateFovOverlay()
 {
-    setStatus(1, overlaygeometry::scalePanelText(CurrentImage.ScaleArcsecPerPixel));
-    const auto sides = overlaygeometry::frameSides(CameraOptics, ui.CheckBox2->isChecked());
+    m_window.setStatus(1, overlaygeometry::scalePanelText(m_window.shown().CurrentImage.ScaleArcsecPerPixel));
+    const auto sides = overlaygeometry::frameSides(m_window.cameraOptics(), CheckBox2->isChecked());
     const mosaicgeometry::MosaicLayout layout = framingLayout();
-    ui.Label16->setText(layout.across * layout.down > 1 ? mosaicgeometry::mosaicSizeText(layout, sides)
+    Label16->setText(layout.across * layout.down > 1 ? mosaicgeometry::mosaicSizeText(layout, sides)
                                                         : overlaygeometry::frameSizeText(sides));
     // Without a scale or pixels the frame has no size and nothing is drawn.
-    const QSize frame = overlaygeometry::frameSize(sides, CurrentImage.ScaleArcsecPerPixel, Image1->pictureSize(),
-                                                   Image1->size())
+    const QSize frame = overlaygeometry::frameSize(sides, m_window.shown().CurrentImage.ScaleArcsecPerPixel, m_window.Image1Control()->pictureSize(),
+                                                   m_window.Image1Control()->size())
                             .value_or(QSize(0, 0));
     settleAnchor(frame);
-    if (!ui.CheckBox1->isChecked()) {
+    if (!CheckBox1->isChecked()) {
         PaintBox1->setOn(false);
         showPanelList();
         return;
@@ -52,12 +122,12 @@ void TForm2::UpdateFovOverlay()
     showPanelList();
 }
 
-mosaicgeometry::MosaicLayout TForm2::framingLayout() const
+mosaicgeometry::MosaicLayout FrameOverlay::framingLayout() const
 {
     return m_framing->layout();
 }
 
-QPoint TForm2::frameTopLeft() const
+QPoint FrameOverlay::frameTopLeft() const
 {
     return PaintBox1->pos() + QPoint(m_frameMargin.width(), m_frameMargin.height());
 }
@@ -72,44 +142,44 @@ QPoint topLeftAbout(QPointF centre, QSize frame)
 }
 } // namespace
 
-bool TForm2::anchoredLayout() const
+bool FrameOverlay::anchoredLayout() const
 {
     const mosaicgeometry::MosaicLayout layout = framingLayout();
     return layout.angleDeg != 0 || layout.across * layout.down > 1;
 }
 
-QPointF TForm2::pictureToBox(QPointF onPicture) const
+QPointF FrameOverlay::pictureToBox(QPointF onPicture) const
 {
-    return QPointF(Image1->pos()) + pictureToDisplayed(onPicture, Image1->pictureSize(), Image1->size());
+    return QPointF(m_window.Image1Control()->pos()) + pictureToDisplayed(onPicture, m_window.Image1Control()->pictureSize(), m_window.Image1Control()->size());
 }
 
-QPointF TForm2::boxToPicture(QPointF inBox) const
+QPointF FrameOverlay::boxToPicture(QPointF inBox) const
 {
-    return displayedToPicture(inBox - QPointF(Image1->pos()), Image1->pictureSize(), Image1->size());
+    return displayedToPicture(inBox - QPointF(m_window.Image1Control()->pos()), m_window.Image1Control()->pictureSize(), m_window.Image1Control()->size());
 }
 
-void TForm2::anchorAtBox(QPointF inBox)
+void FrameOverlay::anchorAtBox(QPointF inBox)
 {
-    const std::shared_ptr<const SkyMapping> mapping = skyMapping();
-    setAnchor(mosaicanchor::anchorAt(boxToPicture(inBox), Image1->pictureSize(), Image1->pictureSerial(),
+    const std::shared_ptr<const SkyMapping> mapping = m_window.shown().skyMapping();
+    setAnchor(mosaicanchor::anchorAt(boxToPicture(inBox), m_window.Image1Control()->pictureSize(), m_window.Image1Control()->pictureSerial(),
                                      mapping.get()));
 }
 
-void TForm2::setAnchor(const mosaicanchor::MosaicAnchor &anchor)
+void FrameOverlay::setAnchor(const mosaicanchor::MosaicAnchor &anchor)
 {
     m_anchor = anchor;
     // The box as it is now is accounted for.
     m_laidOutBoxAt = PaintBox1->pos();
 }
 
-QPointF TForm2::anchoredCentreInBox() const
+QPointF FrameOverlay::anchoredCentreInBox() const
 {
-    const std::shared_ptr<const SkyMapping> mapping = skyMapping();
-    return pictureToBox(mosaicanchor::centreOnPicture(*m_anchor, Image1->pictureSize(), Image1->pictureSerial(),
+    const std::shared_ptr<const SkyMapping> mapping = m_window.shown().skyMapping();
+    return pictureToBox(mosaicanchor::centreOnPicture(*m_anchor, m_window.Image1Control()->pictureSize(), m_window.Image1Control()->pictureSerial(),
                                                       mapping.get()));
 }
 
-void TForm2::settleAnchor(QSize frame)
+void FrameOverlay::settleAnchor(QSize frame)
 {
     const bool anchored = anchoredLayout();
     if (anchored && !m_anchor) {
@@ -127,58 +197,58 @@ void TForm2::settleAnchor(QSize frame)
     }
 }
 
-std::optional<QPointF> TForm2::movedBoxCentre() const
+std::optional<QPointF> FrameOverlay::movedBoxCentre() const
 {
     if (!m_anchor || PaintBox1->pos() == m_laidOutBoxAt)
         return std::nullopt;
     return m_frameCentre + QPointF(PaintBox1->pos() - m_laidOutBoxAt);
 }
 
-std::optional<QPointF> TForm2::heldCentreInBox() const
+std::optional<QPointF> FrameOverlay::heldCentreInBox() const
 {
     if (!m_anchor)
         return std::nullopt;
     return movedBoxCentre().value_or(anchoredCentreInBox());
 }
 
-void TForm2::keepFramesOnScreen(const std::optional<QPointF> &heldBefore)
+void FrameOverlay::keepFramesOnScreen(const std::optional<QPointF> &heldBefore)
 {
     if (heldBefore)
         anchorAtBox(*heldBefore);
 }
 
-void TForm2::followPicture()
+void FrameOverlay::followPicture()
 {
-    if (m_anchor && ui.CheckBox1->isChecked())
+    if (m_anchor && CheckBox1->isChecked())
         layOutFrames(PaintBox1->size() - 2 * m_frameMargin);
 }
 
-QPointF TForm2::mosaicCentreOnPicture() const
+QPointF FrameOverlay::mosaicCentreOnPicture() const
 {
-    if (Image1->width() <= 0 || Image1->height() <= 0)
+    if (m_window.Image1Control()->width() <= 0 || m_window.Image1Control()->height() <= 0)
         return {};
     if (const std::optional<QPointF> moved = movedBoxCentre())
         return boxToPicture(*moved);
     if (m_anchor) {
-        const std::shared_ptr<const SkyMapping> mapping = skyMapping();
-        return mosaicanchor::centreOnPicture(*m_anchor, Image1->pictureSize(), Image1->pictureSerial(),
+        const std::shared_ptr<const SkyMapping> mapping = m_window.shown().skyMapping();
+        return mosaicanchor::centreOnPicture(*m_anchor, m_window.Image1Control()->pictureSize(), m_window.Image1Control()->pictureSerial(),
                                              mapping.get());
     }
     const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
     return boxToPicture(mosaicgeometry::frameCentre(frameTopLeft(), frame));
 }
 
-QPointF TForm2::angleReference() const
+QPointF FrameOverlay::angleReference() const
 {
     // Held frames take the angle at the mosaic's own centre, where the
     // typed position angle is meant; the single frame the picture's middle.
     if (m_anchor)
         return mosaicCentreOnPicture();
-    const QSize picture = Image1->pictureSize();
+    const QSize picture = m_window.Image1Control()->pictureSize();
     return QPointF(picture.width() / 2.0, picture.height() / 2.0);
 }
 
-double TForm2::drawnAngleDeg() const
+double FrameOverlay::drawnAngleDeg() const
 {
     // The angle is the camera's from north. A picture whose north is not
     // up where the angle is taken (a FITS picture's own mapping, or a survey
@@ -187,7 +257,7 @@ double TForm2::drawnAngleDeg() const
     // On a mirrored picture east is clockwise of north and the angle
     // turns the frames clockwise.
     double angle = framingLayout().angleDeg;
-    if (const std::shared_ptr<const SkyMapping> mapping = skyMapping()) {
+    if (const std::shared_ptr<const SkyMapping> mapping = m_window.shown().skyMapping()) {
         const QPointF at = angleReference();
         if (eastIsClockwise(*mapping, at).value_or(false))
             angle = -angle;
@@ -198,7 +268,7 @@ double TForm2::drawnAngleDeg() const
     return angle < 0 ? angle + 360 : angle;
 }
 
-void TForm2::layOutFrames(QSize frame)
+void FrameOverlay::layOutFrames(QSize frame)
 {
     if (const std::optional<QPointF> moved = movedBoxCentre())
         anchorAtBox(*moved);
@@ -245,22 +315,22 @@ void TForm2::layOutFrames(QSize frame)
                          (edge[0] + edge[1]) / 2 + offset);
 }
 
-bool TForm2::pictureMirrored() const
+bool FrameOverlay::pictureMirrored() const
 {
-    const std::shared_ptr<const SkyMapping> mapping = skyMapping();
+    const std::shared_ptr<const SkyMapping> mapping = m_window.shown().skyMapping();
     return mapping && eastIsClockwise(*mapping, angleReference()).value_or(false);
 }
 
-QPointF TForm2::drawnFrameCentre() const
+QPointF FrameOverlay::drawnFrameCentre() const
 {
     // The frames' middle where they are drawn now: the box may have been
     // moved as a whole (dragged, "Center FOV") since it was laid out.
     return m_frameCentre + QPointF(PaintBox1->pos() - m_laidOutBoxAt);
 }
 
-std::optional<QPointF> TForm2::rotationHandle() const
+std::optional<QPointF> FrameOverlay::rotationHandle() const
 {
-    if (!ui.CheckBox1->isChecked() || !PaintBox1->hasMosaic())
+    if (!CheckBox1->isChecked() || !PaintBox1->hasMosaic())
         return std::nullopt;
     mosaicgeometry::MosaicLayout drawn = framingLayout();
     drawn.angleDeg = drawnAngleDeg();
@@ -268,32 +338,32 @@ std::optional<QPointF> TForm2::rotationHandle() const
     return mosaicgeometry::handlePosition(drawn, QSizeF(frame), drawnFrameCentre());
 }
 
-void TForm2::showPanelList()
+void FrameOverlay::showPanelList()
 {
     if (!m_framing->isVisible())
         return;
-    const std::shared_ptr<const SkyMapping> mapping = skyMapping();
+    const std::shared_ptr<const SkyMapping> mapping = m_window.shown().skyMapping();
     if (!mapping) {
         m_framing->showPanelList(std::nullopt, QStringLiteral("The picture shown has no sky coordinates."));
         return;
     }
     mosaicgeometry::MosaicLayout drawn = framingLayout();
     drawn.angleDeg = drawnAngleDeg();
-    const bool rotated = ui.CheckBox2->isChecked();
-    const auto list = panellist::computePanelList(drawn, overlaygeometry::frameSides(CameraOptics, rotated), rotated,
-                                                  mosaicCentreOnPicture(), CurrentImage.ScaleArcsecPerPixel,
+    const bool rotated = CheckBox2->isChecked();
+    const auto list = panellist::computePanelList(drawn, overlaygeometry::frameSides(m_window.cameraOptics(), rotated), rotated,
+                                                  mosaicCentreOnPicture(), m_window.shown().CurrentImage.ScaleArcsecPerPixel,
                                                   *mapping);
     m_framing->showPanelList(list, QStringLiteral("The frames reach beyond the sky this picture can show."));
 }
 
-void TForm2::FramingButtonClick()
+void FrameOverlay::FramingButtonClick()
 {
     if (!m_framing->isVisible()) {
         // The first time beside the window, where it covers no picture;
         // afterwards where the user left it.
         if (!m_framing->property("placed").toBool()) {
-            const QRect screenArea = screen() ? screen()->availableGeometry() : QRect();
-            m_framing->move(framingwindowplace::besideWindow(frameGeometry(), m_framing->frameGeometry().size(),
+            const QRect screenArea = m_window.hostWindow().screen() ? m_window.hostWindow().screen()->availableGeometry() : QRect();
+            m_framing->move(framingwindowplace::besideWindow(m_window.hostWindow().frameGeometry(), m_framing->frameGeometry().size(),
                                                              screenArea));
             m_framing->setProperty("placed", true);
         }
@@ -304,48 +374,41 @@ void TForm2::FramingButtonClick()
     showPanelList();
 }
 
-void TForm2::TrueSky1Click()
-{
-    guarded([this] {
-        changeSetting(&Settings::trueSkyPositions,
-                      TrueSky1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    });
-}
 
-void TForm2::CheckBox1Click()
+void FrameOverlay::CheckBox1Click()
 {
     UpdateFovOverlay();
-    const bool on = ui.CheckBox1->isChecked();
-    ui.CheckBox2->setEnabled(on);
-    ui.Button5->setEnabled(on);
+    const bool on = CheckBox1->isChecked();
+    CheckBox2->setEnabled(on);
+    Button5->setEnabled(on);
 }
 
-void TForm2::CheckBox2Click()
+void FrameOverlay::CheckBox2Click()
 {
     UpdateFovOverlay();
 }
 
-void TForm2::Button5Click()
+void FrameOverlay::Button5Click()
 {
     if (anchoredLayout()) {
         // A mosaic's centre goes to the very middle of the picture area.
-        anchorAtBox(QPointF(ui.ScrollBox1->width() / 2.0, ui.ScrollBox1->height() / 2.0));
+        anchorAtBox(QPointF(m_window.ScrollBox1Area()->width() / 2.0, m_window.ScrollBox1Area()->height() / 2.0));
         followPicture();
         showPanelList();
         return;
     }
     m_anchor.reset();
-    const auto sides = overlaygeometry::frameSides(CameraOptics, ui.CheckBox2->isChecked());
-    const auto size = overlaygeometry::frameSize(sides, CurrentImage.ScaleArcsecPerPixel, Image1->pictureSize(),
-                                                 Image1->size());
-    PaintBox1->move(overlaygeometry::centredFrame(ui.ScrollBox1->size(), size)
+    const auto sides = overlaygeometry::frameSides(m_window.cameraOptics(), CheckBox2->isChecked());
+    const auto size = overlaygeometry::frameSize(sides, m_window.shown().CurrentImage.ScaleArcsecPerPixel, m_window.Image1Control()->pictureSize(),
+                                                 m_window.Image1Control()->size());
+    PaintBox1->move(overlaygeometry::centredFrame(m_window.ScrollBox1Area()->size(), size)
                     - QPoint(m_frameMargin.width(), m_frameMargin.height()));
     showPanelList();
 }
 
-void TForm2::moveFramesBy(QPoint step)
+void FrameOverlay::moveFramesBy(QPoint step)
 {
-    if (!ui.CheckBox1->isChecked())
+    if (!CheckBox1->isChecked())
         return;
     if (m_anchor) {
         anchorAtBox(*heldCentreInBox() + QPointF(step));
@@ -356,18 +419,18 @@ void TForm2::moveFramesBy(QPoint step)
     showPanelList();
 }
 
-void TForm2::moveFramesTo(const skyposition::SkyPoint &centre)
+void FrameOverlay::moveFramesTo(const skyposition::SkyPoint &centre)
 {
-    const std::shared_ptr<const SkyMapping> mapping = skyMapping();
+    const std::shared_ptr<const SkyMapping> mapping = m_window.shown().skyMapping();
     const std::optional<QPointF> onPicture = mapping ? mapping->skyToPixel(centre) : std::nullopt;
-    const QSize picture = Image1->pictureSize();
+    const QSize picture = m_window.Image1Control()->pictureSize();
     if (!onPicture || !QRectF(QPointF(0, 0), QSizeF(picture)).contains(*onPicture)) {
         m_framing->listNote->setText(mapping ? QStringLiteral("That position is not on the picture shown.")
                                              : QStringLiteral("The picture shown has no sky coordinates."));
         return;
     }
     if (anchoredLayout()) {
-        setAnchor(mosaicanchor::anchorAt(*onPicture, picture, Image1->pictureSerial(), mapping.get()));
+        setAnchor(mosaicanchor::anchorAt(*onPicture, picture, m_window.Image1Control()->pictureSerial(), mapping.get()));
     } else {
         const QSize frame = PaintBox1->size() - 2 * m_frameMargin;
         PaintBox1->move(topLeftAbout(pictureToBox(*onPicture), frame)
@@ -376,12 +439,12 @@ void TForm2::moveFramesTo(const skyposition::SkyPoint &centre)
     UpdateFovOverlay();
 }
 
-QPoint TForm2::toImage1(QPoint inPaintBox) const
+QPoint FrameOverlay::toImage1(QPoint inPaintBox) const
 {
-    return PaintBox1->pos() + inPaintBox - Image1->pos();
+    return PaintBox1->pos() + inPaintBox - m_window.Image1Control()->pos();
 }
 
-bool TForm2::pressOnFrames(QPoint pos) const
+bool FrameOverlay::pressOnFrames(QPoint pos) const
 {
     if (!PaintBox1->hasMosaic())
         return true;
@@ -395,9 +458,9 @@ bool TForm2::pressOnFrames(QPoint pos) const
     return edge.containsPoint(QPointF(pos), Qt::OddEvenFill);
 }
 
-void TForm2::PaintBox1MouseDown(Qt::MouseButton button, QPoint pos)
+void FrameOverlay::PaintBox1MouseDown(Qt::MouseButton button, QPoint pos)
 {
-    if (!ui.CheckBox1->isChecked() || button != Qt::LeftButton)
+    if (!CheckBox1->isChecked() || button != Qt::LeftButton)
         return;
     const QPointF inBox = QPointF(PaintBox1->pos() + pos);
     if (const std::optional<QPointF> knob = rotationHandle();
@@ -407,26 +470,26 @@ void TForm2::PaintBox1MouseDown(Qt::MouseButton button, QPoint pos)
         m_knobPress = inBox;
     } else if (!pressOnFrames(pos)) {
         m_frameDrag = FrameDrag::Picture;
-        Image1MouseDown(button, toImage1(pos));
+        m_window.Image1MouseDown(button, toImage1(pos));
         return;
     } else {
         m_frameDrag = FrameDrag::Frames;
     }
-    FDragging = true;
-    FLastPos = pos;
+    m_window.pointerDrag().FDragging = true;
+    m_window.pointerDrag().FLastPos = pos;
 }
 
-void TForm2::PaintBox1MouseMove(QPoint pos)
+void FrameOverlay::PaintBox1MouseMove(QPoint pos)
 {
-    if (m_frameDrag == FrameDrag::Picture && FDragging) {
-        Image1MouseMove(toImage1(pos));
+    if (m_frameDrag == FrameDrag::Picture && m_window.pointerDrag().FDragging) {
+        m_window.Image1MouseMove(toImage1(pos));
         return;
     }
-    if (!FDragging) {
+    if (!m_window.pointerDrag().FDragging) {
         pointerOverFrames(pos);
         return;
     }
-    if (!ui.CheckBox1->isChecked())
+    if (!CheckBox1->isChecked())
         return;
     if (m_frameDrag == FrameDrag::Knob) {
         mosaicgeometry::MosaicLayout layout = framingLayout();
@@ -439,21 +502,21 @@ void TForm2::PaintBox1MouseMove(QPoint pos)
     if (m_anchor) {
         // The held centre moves with the pointer; the box follows it by
         // whole pixels, so the grabbed point stays under the pointer.
-        anchorAtBox(m_frameCentre + QPointF(pos - FLastPos));
+        anchorAtBox(m_frameCentre + QPointF(pos - m_window.pointerDrag().FLastPos));
         followPicture();
         return;
     }
-    PaintBox1->move(viewgeometry::dragged(PaintBox1->pos(), pos, FLastPos));
+    PaintBox1->move(viewgeometry::dragged(PaintBox1->pos(), pos, m_window.pointerDrag().FLastPos));
 }
 
-void TForm2::pointerOverFrames(QPoint pos)
+void FrameOverlay::pointerOverFrames(QPoint pos)
 {
     // The frames lie over the picture: the read-out goes on below them.
     const QPoint onPicture = toImage1(pos);
-    if (Image1->rect().contains(onPicture))
-        Image1MouseMove(onPicture);
+    if (m_window.Image1Control()->rect().contains(onPicture))
+        m_window.Image1MouseMove(onPicture);
     else
-        Image1MouseLeave();
+        m_window.Image1MouseLeave();
     // The pointer's shape says what a press here would move.
     const QPointF inBox = QPointF(PaintBox1->pos() + pos);
     const std::optional<QPointF> knob = rotationHandle();
@@ -465,59 +528,51 @@ void TForm2::pointerOverFrames(QPoint pos)
         PaintBox1->setCursor(Qt::ArrowCursor);
 }
 
-void TForm2::PaintBox1MouseUp()
+void FrameOverlay::PaintBox1MouseUp()
 {
     if (m_frameDrag == FrameDrag::Picture) {
         m_frameDrag = FrameDrag::Frames;
-        Image1MouseUp();
+        m_window.Image1MouseUp();
         return;
     }
-    if (ui.CheckBox1->isChecked()) {
-        FDragging = false;
+    if (CheckBox1->isChecked()) {
+        m_window.pointerDrag().FDragging = false;
         showPanelList();
     }
 }
 
 // ---------------------------------------------------------------------------
-// Picture catalogue
-
-QVector<imgdata> TForm2::takeStartupCatalogue()
-{
-    return std::exchange(m_startupCatalogue, {});
-}
-
-// ---------------------------------------------------------------------------
 // Framing plans
 
-FramingPlan TForm2::currentPlan() const
+FramingPlan FrameOverlay::currentPlan() const
 {
     FramingPlan plan;
     // The object line names the target; its first line is the name.
-    plan.targetName = ui.Label4->text().section(QLatin1Char('\n'), 0, 0).trimmed().left(200);
-    if (m_pictureOrigin)
-        plan.source = *m_pictureOrigin;
-    plan.request = m_pictureRequest;
-    plan.hasSkyCoordinates = CurrentImage.HasSkyCoordinates;
+    plan.targetName = m_window.objectLine().section(QLatin1Char('\n'), 0, 0).trimmed().left(200);
+    if (m_window.shown().origin())
+        plan.source = *m_window.shown().origin();
+    plan.request = m_window.shown().request();
+    plan.hasSkyCoordinates = m_window.shown().CurrentImage.HasSkyCoordinates;
     if (plan.hasSkyCoordinates) {
-        plan.centreRaDeg = CurrentImage.CentreRaDeg;
-        plan.centreDecDeg = CurrentImage.CentreDecDeg;
+        plan.centreRaDeg = m_window.shown().CurrentImage.CentreRaDeg;
+        plan.centreDecDeg = m_window.shown().CurrentImage.CentreDecDeg;
     }
-    plan.scaleArcsecPerPixel = CurrentImage.ScaleArcsecPerPixel;
-    plan.pixelWidth = Image1->pictureSize().width();
-    plan.pixelHeight = Image1->pictureSize().height();
+    plan.scaleArcsecPerPixel = m_window.shown().CurrentImage.ScaleArcsecPerPixel;
+    plan.pixelWidth = m_window.Image1Control()->pictureSize().width();
+    plan.pixelHeight = m_window.Image1Control()->pictureSize().height();
     plan.layout = framingLayout();
-    plan.rotated = ui.CheckBox2->isChecked();
+    plan.rotated = CheckBox2->isChecked();
     plan.mosaicCentre = mosaicCentreOnPicture();
-    plan.sensor = CameraOptics.train.sensor.left(200);
-    plan.fovXArcmin = CameraOptics.FovXArcmin;
-    plan.fovYArcmin = CameraOptics.FovYArcmin;
-    plan.binning = CameraOptics.train.binning;
-    plan.focalLengthMm = CameraOptics.train.focalLengthMm;
-    plan.apertureMm = CameraOptics.train.apertureMm;
-    if (const std::shared_ptr<const SkyMapping> mapping = skyMapping()) {
+    plan.sensor = m_window.cameraOptics().train.sensor.left(200);
+    plan.fovXArcmin = m_window.cameraOptics().FovXArcmin;
+    plan.fovYArcmin = m_window.cameraOptics().FovYArcmin;
+    plan.binning = m_window.cameraOptics().train.binning;
+    plan.focalLengthMm = m_window.cameraOptics().train.focalLengthMm;
+    plan.apertureMm = m_window.cameraOptics().train.apertureMm;
+    if (const std::shared_ptr<const SkyMapping> mapping = m_window.shown().skyMapping()) {
         mosaicgeometry::MosaicLayout drawn = plan.layout;
         drawn.angleDeg = drawnAngleDeg();
-        if (const auto list = panellist::computePanelList(drawn, overlaygeometry::frameSides(CameraOptics, plan.rotated),
+        if (const auto list = panellist::computePanelList(drawn, overlaygeometry::frameSides(m_window.cameraOptics(), plan.rotated),
                                                           plan.rotated, plan.mosaicCentre, plan.scaleArcsecPerPixel,
                                                           *mapping))
             plan.panels = *list;
@@ -525,19 +580,19 @@ FramingPlan TForm2::currentPlan() const
     return plan;
 }
 
-void TForm2::applyFraming(const FramingPlan &plan)
+void FrameOverlay::applyFraming(const FramingPlan &plan)
 {
-    ui.CheckBox2->setChecked(plan.rotated);
-    ui.CheckBox1->setChecked(true);
+    CheckBox2->setChecked(plan.rotated);
+    CheckBox1->setChecked(true);
     m_framing->setLayout(plan.layout);
     UpdateFovOverlay();
-    const QSize picture = Image1->pictureSize();
+    const QSize picture = m_window.Image1Control()->pictureSize();
     if (picture.isEmpty())
         return;
     if (anchoredLayout()) {
         // Held exactly where the plan has it on the picture.
-        const std::shared_ptr<const SkyMapping> mapping = skyMapping();
-        setAnchor(mosaicanchor::anchorAt(plan.mosaicCentre, picture, Image1->pictureSerial(), mapping.get()));
+        const std::shared_ptr<const SkyMapping> mapping = m_window.shown().skyMapping();
+        setAnchor(mosaicanchor::anchorAt(plan.mosaicCentre, picture, m_window.Image1Control()->pictureSerial(), mapping.get()));
         UpdateFovOverlay();
         return;
     }
@@ -558,10 +613,10 @@ FileDialogOptions planDialog(const QString &title)
 }
 } // namespace
 
-void TForm2::SaveFraming1Click()
+void FrameOverlay::SaveFraming1Click()
 {
     guarded([this] {
-        if (!m_pictureOrigin || m_pictureRequest.isEmpty()) {
+        if (!m_window.shown().origin() || m_window.shown().request().isEmpty()) {
             dialogs().message(QStringLiteral("The picture shown cannot be asked for again: a framing can be saved on "
                                              "a picture of the catalogue or of an online service."));
             return;
@@ -636,61 +691,9 @@ QString clause(QString text)
 }
 } // namespace
 
-TForm2::ShownPicture TForm2::shownPicture() const
+QString FrameOverlay::planPictureProblem(const FramingPlan &plan) const
 {
-    ShownPicture shown;
-    shown.picture = Image1->picture();
-    shown.image = CurrentImage;
-    shown.ownMapping = m_ownSkyMapping;
-    shown.origin = m_pictureOrigin;
-    shown.request = m_pictureRequest;
-    shown.skyItem = SetCoordinate1->isEnabled();
-    for (const QLabel *label : {ui.Label2, ui.Label4, ui.Label6, ui.Label8, ui.Label10})
-        shown.info << label->text();
-    for (int i = 0; i <= CacheNotePanel; ++i)
-        shown.status << statusText(i);
-    shown.view = Image1->geometry();
-    shown.frameBox = PaintBox1->geometry();
-    shown.frameMargin = m_frameMargin;
-    shown.anchor = m_anchor;
-    shown.frameCentre = m_frameCentre;
-    shown.laidOutBoxAt = m_laidOutBoxAt;
-    shown.pictureSerial = Image1->pictureSerial();
-    shown.page = ui.SelectImgSource->currentIndex();
-    return shown;
-}
-
-void TForm2::restoreShownPicture(const ShownPicture &shown)
-{
-    if (Image1->pictureSerial() != shown.pictureSerial)
-        Image1->setPicture(shown.picture);
-    CurrentImage = shown.image;
-    m_ownSkyMapping = shown.ownMapping;
-    m_pictureOrigin = shown.origin;
-    m_pictureRequest = shown.request;
-    SetCoordinate1->setEnabled(shown.skyItem);
-    QLabel *const labels[] = {ui.Label2, ui.Label4, ui.Label6, ui.Label8, ui.Label10};
-    for (int i = 0; i < 5; ++i)
-        labels[i]->setText(shown.info.value(i));
-    for (int i = 0; i < CacheNotePanel; ++i)
-        setStatus(i, shown.status.value(i));
-    showCacheNote(shown.status.value(CacheNotePanel));
-    Image1->setGeometry(shown.view);
-    PaintBox1->setGeometry(shown.frameBox);
-    m_frameMargin = shown.frameMargin;
-    m_anchor = shown.anchor;
-    m_frameCentre = shown.frameCentre;
-    m_laidOutBoxAt = shown.laidOutBoxAt;
-    // The same picture again: what was held on it stays on it.
-    if (m_anchor && m_anchor->pictureSerial == shown.pictureSerial)
-        m_anchor->pictureSerial = Image1->pictureSerial();
-    ui.SelectImgSource->setCurrentIndex(shown.page);
-    UpdateFovOverlay();
-}
-
-QString TForm2::planPictureProblem(const FramingPlan &plan) const
-{
-    const QSize picture = Image1->pictureSize();
+    const QSize picture = m_window.Image1Control()->pictureSize();
     if (plan.pixelWidth != picture.width() || plan.pixelHeight != picture.height())
         return QStringLiteral("it was planned on a picture of %1 x %2 pixels, the picture shown is %3 x %4")
             .arg(plan.pixelWidth)
@@ -707,7 +710,7 @@ QString TForm2::planPictureProblem(const FramingPlan &plan) const
     return QString();
 }
 
-void TForm2::OpenFraming1Click()
+void FrameOverlay::OpenFraming1Click()
 {
     guarded([this] {
         const std::optional<QString> path = dialogs().openFile(planDialog(QStringLiteral("Open Framing")));
@@ -716,7 +719,7 @@ void TForm2::OpenFraming1Click()
     });
 }
 
-void TForm2::openFramingFile(const QString &path)
+void FrameOverlay::openFramingFile(const QString &path)
 {
     guarded([this, &path] {
         // Read and checked whole before anything changes.
@@ -726,7 +729,7 @@ void TForm2::openFramingFile(const QString &path)
             dialogs().message(QStringLiteral("The framing plan \"%1\" was not opened: %2.").arg(name, clause(reason)));
         };
         const auto planPictureShown = [this, &plan] {
-            return m_pictureOrigin == plan.source && m_pictureRequest == plan.request;
+            return m_window.shown().origin() == plan.source && m_window.shown().request() == plan.request;
         };
         if (!planPictureShown()) {
             // A catalogue picture that is not there is not asked for: the
@@ -738,18 +741,18 @@ void TForm2::openFramingFile(const QString &path)
                     refuse(nameProblem);
                     return;
                 }
-                if (!QFileInfo(file).isFile()) {
+                if (!QFileInfo(QDir(m_window.dataFolder()).filePath(file)).isFile()) {
                     refuse(QStringLiteral("its picture %1 has not been downloaded (\"Download Image From Server\" "
                                           "on the Images page)")
                                .arg(file));
                     return;
                 }
             }
-            const ShownPicture before = shownPicture();
+            const std::function<void()> putBack = m_window.holdShown();
             QStringList said;
             {
                 HeldMessages held;
-                emit framingPictureWanted(plan);
+                m_window.framingPictureWanted(plan);
                 said = held.texts;
             }
             QString problem;
@@ -758,7 +761,7 @@ void TForm2::openFramingFile(const QString &path)
             else
                 problem = planPictureProblem(plan);
             if (!problem.isEmpty()) {
-                restoreShownPicture(before);
+                putBack();
                 refuse(problem);
                 return;
             }
@@ -769,8 +772,8 @@ void TForm2::openFramingFile(const QString &path)
         applyFraming(plan);
         // The frames are the main window's camera; say so when the plan's
         // was another.
-        if (std::abs(plan.fovXArcmin - CameraOptics.FovXArcmin) > 0.001
-            || std::abs(plan.fovYArcmin - CameraOptics.FovYArcmin) > 0.001)
+        if (std::abs(plan.fovXArcmin - m_window.cameraOptics().FovXArcmin) > 0.001
+            || std::abs(plan.fovYArcmin - m_window.cameraOptics().FovYArcmin) > 0.001)
             dialogs().message(QStringLiteral("The framing was planned with %1 at %2 mm (a field of %3); the frames "
                                              "show the camera chosen in the main window.")
                                   .arg(plan.sensor.isEmpty() ? QStringLiteral("another camera") : plan.sensor)
@@ -779,10 +782,10 @@ void TForm2::openFramingFile(const QString &path)
     });
 }
 
-void TForm2::SaveFramedPicture1Click()
+void FrameOverlay::SaveFramedPicture1Click()
 {
     guarded([this] {
-        if (Image1->picture().isNull())
+        if (m_window.Image1Control()->picture().isNull())
             return;
         FileDialogOptions options = fileTypeDialog(QStringLiteral("Save Framed Picture"), QStringLiteral("png"),
                                                    QStringLiteral("PNG Pictures (*.png)"));
@@ -794,9 +797,9 @@ void TForm2::SaveFramedPicture1Click()
         // The frames as drawn: turned with the picture's north.
         plan.layout.angleDeg = drawnAngleDeg();
         const std::vector<mosaicgeometry::Panel> panels =
-            ui.CheckBox1->isChecked() ? framedpicture::planPanels(plan) : std::vector<mosaicgeometry::Panel>();
+            CheckBox1->isChecked() ? framedpicture::planPanels(plan) : std::vector<mosaicgeometry::Panel>();
         plan.layout = framingLayout();
-        const QImage framed = framedpicture::framedPicture(Image1->picture(), panels, framedpicture::captionLines(plan));
+        const QImage framed = framedpicture::framedPicture(m_window.Image1Control()->picture(), panels, framedpicture::captionLines(plan));
         writeFileAtomically(*path, framedpicture::framedPicturePng(framed));
     });
 }

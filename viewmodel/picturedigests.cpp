@@ -1,6 +1,6 @@
 #include "picturedigests.h"
 
-#include "imagecatalogue.h"
+#include "filedigest.h"
 #include "korvaneerror.h"
 #include "savefile.h"
 
@@ -84,13 +84,13 @@ PictureDigests PictureDigests::read(const QString &indexPath, qint64 readingFrom
     return digests;
 }
 
-QString PictureDigests::digest(const QString &picturePath)
+std::optional<QString> PictureDigests::digest(const QString &picturePath)
 {
     const QString name = QFileInfo(picturePath).fileName();
     const std::optional<Identity> before = identityOf(picturePath);
     if (!before) {
         m_used.remove(name);
-        return QString::fromLatin1(imagecatalogue::NoFileDigest);
+        return std::nullopt;
     }
     const auto known = m_read.constFind(name);
     if (known != m_read.constEnd() && known->identity == *before) {
@@ -100,13 +100,13 @@ QString PictureDigests::digest(const QString &picturePath)
 
     const qint64 readFromNs =
         m_readingFromNs != 0 ? m_readingFromNs : QDateTime::currentMSecsSinceEpoch() * 1'000'000;
-    const QString computed = FileMd5Hex(picturePath);
+    const std::optional<QString> computed = fileMd5(picturePath);
     const std::optional<Identity> after = identityOf(picturePath);
-    const bool settled = after == before && computed != QLatin1String(imagecatalogue::NoFileDigest)
+    const bool settled = after == before && computed
                          && before->modifiedNs < readFromNs - SettledNs
                          && before->statusChangedNs < readFromNs - SettledNs && isStorableName(name);
     if (settled)
-        m_used.insert(name, Entry{*before, computed});
+        m_used.insert(name, Entry{*before, *computed});
     else
         m_used.remove(name);
     return computed;

@@ -2,6 +2,7 @@
 
 #include "korvaneerror.h"
 #include "littleendiandouble.h"
+#include "filedigest.h"
 #include "picturedigests.h"
 #include "shortstring.h"
 
@@ -141,13 +142,7 @@ QVector<imgdata> readImageCatalogue(const QString &folder)
 
 QString FileMd5Hex(const QString &path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return QString::fromLatin1(imagecatalogue::NoFileDigest);
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!hash.addData(&file))
-        return QString::fromLatin1(imagecatalogue::NoFileDigest);
-    return QString::fromLatin1(hash.result().toHex().toUpper());
+    return fileMd5(path).value_or(QString::fromLatin1(imagecatalogue::NoFileDigest));
 }
 
 QString pictureNameProblem(const QString &nomefile)

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The MD5 of a file's whole content as 32 upper-case hexadecimal digits;
+// nullopt when there is no such file or it cannot be read (for the
+// catalogue's presence test the same thing: no picture to show).
+std::optional<QString> fileMd5(const QString &path);
