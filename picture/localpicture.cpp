@@ -70,6 +70,7 @@ LocalPicture openLocalPicture(const QString &path, StretchKind stretch, ReadProg
             picture.reducedCopies = reducedcopies::downTo(picture.image);
             picture.wcs = PictureWcs::fromHeader(file->headerCards(), file->geometry().width, file->geometry().height);
             picture.info = fitsInfoLines(readFitsKeywords(*file), fileName);
+            picture.pointing = fitsPointing(*file);
             picture.isFits = true;
             picture.fitsFile = std::move(file);
         } else {

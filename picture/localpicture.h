@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fitspointing.h"
 #include "infolines.h"
 #include "picturewcs.h"
 #include "readprogress.h"
@@ -42,6 +43,7 @@ struct LocalPicture
     std::vector<QImage> reducedCopies;
     PictureWcs wcs;  // no sky coordinates for JPEG, PNG, TIFF and FITS without a WCS
     InfoLines info;
+    std::optional<FitsPointing> pointing; // a FITS header's RA/DEC or OBJCTRA/OBJCTDEC
     bool isFits = false;
     // A FITS file stays open so that its picture can be stretched again
     // without the pixels being held: the display stretch reads them in

@@ -32,6 +32,8 @@ SourcePicture ownSourcePicture(const LocalPicture &picture, double scaleWithoutW
     shown.picture = picture.image;
     shown.reducedCopies = picture.reducedCopies;
     shown.info = picture.info;
+    if (picture.pointing)
+        shown.pointing = skyposition::SkyPoint{picture.pointing->raDeg, picture.pointing->decDeg};
     const auto addLine = [](QString &lines, const QString &line) {
         lines += (lines.isEmpty() ? QString() : QStringLiteral("\r\n")) + line;
     };

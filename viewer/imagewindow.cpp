@@ -205,11 +205,18 @@ PictureSolving::WindowHooks TForm2::solvingHooks()
         // The picture's own scale, else the one the camera and telescope give.
         const CurrentImageData &image = m_shown.CurrentImage;
         hints.scaleArcsecPerPixel = image.ScaleArcsecPerPixel > 0 ? image.ScaleArcsecPerPixel : 0;
+        const QSize size = Image1->pictureSize();
+        // Twice the picture's half-diagonal, at least a degree.
+        const double aroundDeg = std::max(1.0, std::hypot(size.width(), size.height()) * hints.scaleArcsecPerPixel / 3600);
         if (image.HasSkyCoordinates) {
             hints.centre = SkyPoint{image.CentreRaDeg, image.CentreDecDeg};
-            const QSize size = Image1->pictureSize();
-            // Twice the picture's half-diagonal, at least a degree.
-            hints.radiusDeg = std::max(1.0, std::hypot(size.width(), size.height()) * hints.scaleArcsecPerPixel / 3600);
+            hints.radiusDeg = aroundDeg;
+        } else if (const auto pointed = m_shown.pointing()) {
+            // Where the file says the telescope pointed: the frame is
+            // near there, a mount's pointing error away at most; without a
+            // scale, the widest field the index files serve.
+            hints.centre = SkyPoint{pointed->raDeg, pointed->decDeg};
+            hints.radiusDeg = hints.scaleArcsecPerPixel > 0 ? std::max(2.0, aroundDeg) : 10.0;
         }
         return hints;
     };

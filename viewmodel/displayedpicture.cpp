@@ -11,6 +11,7 @@ std::optional<bool> DisplayedPicture::take(const SourcePicture &source)
     m_ownReadOut = SkyReadOut::Always;
     m_origin = source.origin;
     m_request = source.request;
+    m_pointing = source.pointing;
     if (source.sky == SourcePicture::Sky::Centre) {
         CurrentImage.CentreRaDeg = source.centreRaDeg;
         CurrentImage.CentreDecDeg = source.centreDecDeg;
@@ -77,6 +78,7 @@ QString DisplayedPicture::pointerReadout(QPoint pointer, QSize displayed, QSize 
 void DisplayedPicture::setOrigin(std::optional<PictureSource> origin, const QString &request)
 {
     m_ownMapping.reset();
+    m_pointing.reset();
     m_origin = origin;
     m_request = request;
 }
@@ -103,4 +105,5 @@ void DisplayedPicture::restore(const State &state)
     m_ownMapping = state.ownMapping;
     m_origin = state.origin;
     m_request = state.request;
+    m_pointing = state.pointing;
 }

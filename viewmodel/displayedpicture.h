@@ -56,6 +56,9 @@ public:
     // The service and request of the picture shown (nullopt: none recorded).
     std::optional<PictureSource> origin() const { return m_origin; }
     QString request() const { return m_request; }
+    // Where the telescope pointed, as the picture's file says: the plate
+    // solver's position hint for a picture without sky coordinates.
+    std::optional<skyposition::SkyPoint> pointing() const { return m_pointing; }
     // For a picture shown without a hand-over (the catalogue's): its own
     // mapping goes with the picture it belonged to.
     void setOrigin(std::optional<PictureSource> origin, const QString &request);
@@ -83,8 +86,9 @@ public:
         std::shared_ptr<const SkyMapping> ownMapping;
         std::optional<PictureSource> origin;
         QString request;
+        std::optional<skyposition::SkyPoint> pointing;
     };
-    State state() const { return {CurrentImage, m_ownMapping, m_origin, m_request}; }
+    State state() const { return {CurrentImage, m_ownMapping, m_origin, m_request, m_pointing}; }
     void restore(const State &state);
 
 private:
@@ -92,4 +96,5 @@ private:
     SkyReadOut m_ownReadOut = SkyReadOut::Always;
     std::optional<PictureSource> m_origin;
     QString m_request;
+    std::optional<skyposition::SkyPoint> m_pointing;
 };

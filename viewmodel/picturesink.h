@@ -3,6 +3,7 @@
 #include "infolines.h"
 #include "picturesource.h"
 #include "skymapping.h"
+#include "skyposition.h"
 
 #include <QImage>
 
@@ -46,6 +47,10 @@ struct SourcePicture
     // when the source made them (on the worker that read it); the window
     // makes any it needs otherwise.
     std::vector<QImage> reducedCopies;
+    // Where the telescope pointed, as the user's file says (a FITS header's
+    // RA/DEC or OBJCTRA/OBJCTDEC): a position hint for the plate solver,
+    // never sky coordinates to draw or read with.
+    std::optional<skyposition::SkyPoint> pointing;
 };
 
 class PictureSink

@@ -2,7 +2,9 @@
 // the image window, with a fake solve-field first on the PATH that answers
 // with a known solution (the real solver is tested in tests/solver).
 
+#include "../picture/fitsfixture.h"
 #include "imagewindowfixture.h"
+#include "localpictureopener.h"
 #include "picturesolving.h"
 #include "solvefield.h"
 
@@ -41,7 +43,8 @@ void writeFake(const QTemporaryDir &dir, double seconds)
     QFile(dir.filePath(QStringLiteral("index/index-4110.fits"))).open(QIODevice::WriteOnly);
     QFile file(dir.filePath(QStringLiteral("bin/solve-field")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nout=\nwhile [ $# -gt 0 ]; do [ \"$1\" = --dir ] && out=$2; shift; done\ncd \"$out\" || exit 9\n"
+    file.write("#!/bin/sh\necho \"$@\" > '" + QFile::encodeName(dir.filePath(QStringLiteral("arguments.txt"))) + "'\n"
+               "out=\nwhile [ $# -gt 0 ]; do [ \"$1\" = --dir ] && out=$2; shift; done\ncd \"$out\" || exit 9\n"
                "echo 'simplexy: found 50 sources'\nsleep " + QByteArray::number(seconds) + "\n"
                "touch picture.solved\ncp '" + QFile::encodeName(solution.fileName()) + "' picture.wcs\n");
     file.close();
@@ -58,6 +61,7 @@ private slots:
     void solvedPictureGetsItsSky();
     void cancelKeepsThePicture();
     void missingSolverSaysWhatToInstall();
+    void filesPointingHintsTheSolve();
 };
 
 void TestPictureSolving::solvedPictureGetsItsSky()
@@ -179,6 +183,43 @@ void TestPictureSolving::missingSolverSaysWhatToInstall()
     const QStringList messages = f.scripted.texts(QStringLiteral("message"));
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].contains(QLatin1String(solvefield::InstallCommand)));
+}
+
+// A FITS frame without sky coordinates whose header says where the
+// telescope pointed (OBJCTRA/OBJCTDEC): the solver is told to look there.
+void TestPictureSolving::filesPointingHintsTheSolve()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    QTemporaryDir tools;
+    writeFake(tools, 0);
+    TForm2 &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    fitsfixture::Image frame;
+    frame.axes = {64, 48};
+    frame.raw.assign(64 * 48, 100);
+    frame.cards = {"OBJCTRA = '05 34 31.94'", "OBJCTDEC= '+22 00 52.2'"};
+    const QString path = f.path(QStringLiteral("light.fits"));
+    fitsfixture::write(path, frame);
+    f.scripted.fileAnswers << path;
+    w.localPictures()->OpenPicture1->trigger();
+    QTRY_VERIFY(w.shown().pointing().has_value());
+    QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates); // a hint, not sky coordinates
+
+    PictureSolving *solving = w.pictureSolving();
+    solving->setSetup({tools.filePath(QStringLiteral("bin/solve-field")), tools.filePath(QStringLiteral("index")), 60});
+    QSignalSpy ended(solving, &PictureSolving::solveEnded);
+    solving->SolvePicture1->trigger();
+    QVERIFY(ended.wait(20000));
+    QFile arguments(tools.filePath(QStringLiteral("arguments.txt")));
+    QVERIFY(arguments.open(QIODevice::ReadOnly));
+    const QString given = QString::fromUtf8(arguments.readAll());
+    QVERIFY2(given.contains(QStringLiteral("--ra 83.633083 --dec 22.014500 --radius")), qPrintable(given));
+
+    // The next picture, without a header's pointing: no position hint.
+    f.choose(0);
+    QTRY_VERIFY(!w.shown().pointing());
 }
 
 QTEST_MAIN(TestPictureSolving)
