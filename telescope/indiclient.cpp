@@ -201,7 +201,7 @@ void Client::readBytes()
 void Client::checkUnfinished()
 {
     if (m_unfinishedFor.isValid() && m_unfinishedFor.elapsed() > m_limits.unfinishedMessageMs)
-        fail(QStringLiteral("The INDI server at %1 left a message unfinished for %2 seconds; disconnected.")
+        fail(QStringLiteral("The INDI server at %1 left a message unfinished for more than %2 s; disconnected.")
                  .arg(serverName())
                  .arg(m_limits.unfinishedMessageMs / 1000.0));
 }
