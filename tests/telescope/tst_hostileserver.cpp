@@ -141,6 +141,7 @@ void TestHostileServer::hundredMegabyteElement()
     QCOMPARE(failed.at(0).at(0).toString(),
              QStringLiteral("The INDI server at 127.0.0.1:%1 sent a message longer than 1024 KB; disconnected.").arg(server.port()));
     const long peak = processStatusKb("VmHWM:");
+    qInfo("peak resident size grew by %ld kB", peak - before);
     QVERIFY2(peak - before < BoundKb, qPrintable(QStringLiteral("%1 kB more").arg(peak - before)));
     QVERIFY(server.sent() < 16 * block.size()); // it stopped reading long before the end
 }
@@ -166,6 +167,7 @@ void TestHostileServer::endlessDefinitions()
                  .arg(server.port()));
     QVERIFY(client.devices().empty());
     const long peak = processStatusKb("VmHWM:");
+    qInfo("peak resident size grew by %ld kB", peak - before);
     QVERIFY2(peak - before < BoundKb, qPrintable(QStringLiteral("%1 kB more").arg(peak - before)));
 }
 
