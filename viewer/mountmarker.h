@@ -16,7 +16,7 @@
 namespace mountmarker {
 
 // The marker's radius in screen pixels.
-constexpr int Radius = 14;
+constexpr int Radius = 20;
 
 // The point in the picture control; nullopt when the picture's plane cannot
 // show the position or it falls outside the picture (a marker half off the

@@ -52,7 +52,7 @@ void MountMarkerWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF c(mountmarker::Radius + 0.5, mountmarker::Radius + 0.5);
-    const double r = mountmarker::Radius - 3;
+    const double r = mountmarker::Radius - 4;
     for (const auto &[colour, width] : {std::pair{QColor(0, 0, 0, 200), 4.0}, std::pair{QColor(0, 255, 160), 2.0}}) {
         painter.setPen(QPen(colour, width));
         painter.setBrush(Qt::NoBrush);
