@@ -2,7 +2,9 @@
 // confirmation before every motion, the refusals (horizon, parked), Stop on
 // Escape, the marker's refresh while the mount moves, the rotator with its
 // offset and reverse flag, and a server that dies.
+#include "accessibility.h"
 #include "apparentplace.h"
+#include "captionfit.h"
 #include "indiserverfixture.h"
 #include "numberbox.h"
 #include "numbertext.h"
@@ -131,6 +133,11 @@ void TestTelescopeWindow::connectsAndRemembersTheServer()
     QTRY_VERIFY_WITH_TIMEOUT(!mountMoving(), MotionMs); // settled at its home
     QVERIFY(m_window->positionLabel->text().startsWith(QStringLiteral("RA ")));
     QVERIFY(m_link.lastShown.has_value());
+
+    // Every control is named for a screen reader, and every caption can be
+    // read whole at the window's own size.
+    QVERIFY2(accessibility::namingProblems(m_window).isEmpty(), qPrintable(accessibility::namingProblems(m_window).join(QLatin1Char('\n'))));
+    QVERIFY2(captionfit::problems(m_window).isEmpty(), qPrintable(captionfit::problems(m_window).join(QLatin1Char('\n'))));
 
     // Remembered for the next window.
     const TelescopeSettings read = TelescopeSettings::read(m_settingsFile);
