@@ -116,6 +116,12 @@ bool Reader::feed(QByteArrayView bytes, std::vector<Message> &out)
     while (!failed() && !bytes.isEmpty()) {
         const QByteArrayView piece = bytes.first(std::min(bytes.size(), PieceBytes));
         bytes = bytes.sliced(piece.size());
+        const QString checked = m_utf8.decode(piece); // converted here, not lazily
+        Q_UNUSED(checked);
+        if (m_utf8.hasError()) {
+            fail(QStringLiteral("bytes that are not UTF-8"));
+            break;
+        }
         m_xml.addData(piece.toByteArray());
         take(out);
         if (failed())

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <optional>
@@ -16,7 +17,7 @@
 // bound: a message larger than `maxMessageBytes`, a vector with more than
 // `maxMembers` members, a value longer than `maxValueChars` or elements
 // nested deeper than the protocol's three levels end the reading with a
-// reason; so does malformed XML. After that the reader takes no more bytes.
+// reason; so do malformed XML and bytes that are not UTF-8. After that the reader takes no more bytes.
 namespace indi {
 
 enum class Type { Number, Switch, Text, Light, Blob };
@@ -93,6 +94,9 @@ private:
 
     ReaderLimits m_limits;
     QXmlStreamReader m_xml;
+    // The bytes checked as UTF-8 before the XML reader sees them: it lets
+    // a bad byte pass or not depending on how the stream was split.
+    QStringDecoder m_utf8{QStringDecoder::Utf8};
     int m_depth = 0; // 0 outside the wrapper, 1 between messages
     qsizetype m_messageBytes = 0; // bytes taken since the message in progress began
     QString m_problem;

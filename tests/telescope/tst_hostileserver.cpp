@@ -94,6 +94,9 @@ void TestHostileServer::malformedXml_data()
                                         << QStringLiteral("sent malformed XML (");
     QTest::newRow("undeclared entity") << QByteArray("<message device=\"d\" message=\"&boom;\"/>")
                                        << QStringLiteral("sent malformed XML (");
+    // A bad byte is refused however the reads split it.
+    QTest::newRow("not UTF-8") << QByteArray("<message device=\"d\" message=\"caf\xe9\"/>")
+                               << QStringLiteral("sent bytes that are not UTF-8; disconnected.");
     QTest::newRow("nested too deep") << QByteArray("<defTextVector device=\"d\" name=\"n\"><defText name=\"t\"><b><c/></b></defText></defTextVector>")
                                      << QStringLiteral("sent elements nested deeper than the protocol's; disconnected.");
 }
