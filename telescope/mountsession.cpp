@@ -34,7 +34,13 @@ MountSession::MountSession(indi::Client &client, Clock clock, QObject *parent)
     , m_clock(std::move(clock))
 {
     connect(&client, &indi::Client::propertyDefined, this, &MountSession::propertyChanged);
-    connect(&client, &indi::Client::propertyUpdated, this, &MountSession::propertyChanged);
+    // New values change no device list: only the device's own view.
+    connect(&client, &indi::Client::propertyUpdated, this, [this](const QString &device, const QString &) {
+        if (!m_mount.isEmpty() && device == m_mount)
+            emit mountChanged();
+        if (!m_rotator.isEmpty() && device == m_rotator)
+            emit rotatorChanged();
+    });
     connect(&client, &indi::Client::propertyDeleted, this, &MountSession::propertyChanged);
     connect(&client, &indi::Client::statusChanged, this, [this](indi::Client::Status status) {
         if (status == indi::Client::Status::Disconnected)

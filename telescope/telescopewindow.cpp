@@ -263,6 +263,8 @@ void TelescopeWindow::statusChanged()
 
 void TelescopeWindow::devicesChanged()
 {
+    // Refills a list when the server's devices changed; false when it
+    // shows them already.
     const auto refill = [this](QComboBox *box, QStringList devices, const QString &chosen, bool withNone) {
         if (withNone)
             devices.prepend(NoRotator);
@@ -270,22 +272,24 @@ void TelescopeWindow::devicesChanged()
         for (int i = 0; i < box->count(); ++i)
             shown << box->itemText(i);
         if (shown == devices)
-            return;
+            return false;
         m_filling = true;
         box->clear();
         box->addItems(devices);
-        const int at = devices.indexOf(chosen);
-        box->setCurrentIndex(at);
+        box->setCurrentIndex(devices.indexOf(chosen));
         m_filling = false;
         box->setEnabled(!devices.isEmpty() && devices != QStringList{NoRotator});
+        return true;
     };
-    refill(mountBox, m_session.mounts(), m_session.mount(), false);
-    refill(rotatorBox, m_session.rotators(), m_session.rotator(), true);
-    // The first mount and rotator a server offers are taken, as most
-    // servers have one of each; the user may choose others.
-    if (m_session.mount().isEmpty() && mountBox->count() > 0)
-        mountBox->setCurrentIndex(0), m_session.setMount(mountBox->currentText());
-    if (m_session.rotator().isEmpty() && rotatorBox->count() > 1 && rotatorBox->currentIndex() <= 0)
+    // When a server's devices appear, its first mount and rotator are
+    // taken, as most servers have one of each; the user may choose others
+    // (or no rotator), which stands until the devices change.
+    if (refill(mountBox, m_session.mounts(), m_session.mount(), false) && m_session.mount().isEmpty()
+        && mountBox->count() > 0)
+        mountBox->setCurrentIndex(0); // chooses it
+    if (refill(rotatorBox, m_session.rotators(), m_session.rotator().isEmpty() ? NoRotator : m_session.rotator(), true)
+        && m_session.rotator().isEmpty()
+        && rotatorBox->count() > 1)
         rotatorBox->setCurrentIndex(1);
     showMount();
     showRotator();

@@ -75,6 +75,12 @@ void TestIndiSimulator::initTestCase()
     // The simulator takes the place of date.
     QVERIFY(m_session->planSlew({10, 10}).ofDate);
     QVERIFY(!m_session->mountParked());
+    // One slew first, not measured: the simulator's first slew after it
+    // starts tracking may end a reading (a quarter second of the sky's
+    // turn, some 2") behind the place sent; later ones end on it.
+    m_session->slew(m_session->planSlew({23.7 * 15.0, 70.0}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->mountMoving(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_session->mountMoving(), MotionMs);
 }
 
 void TestIndiSimulator::cleanupTestCase()

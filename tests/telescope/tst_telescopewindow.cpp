@@ -279,6 +279,18 @@ void TestTelescopeWindow::rotatorTurnsToTheCameraAngle()
     const rotatorangle::Calibration kept = TelescopeSettings::read(m_settingsFile).calibration(m_settingsFile, Rotator);
     QCOMPARE(kept.offsetDeg, 100.0);
     QVERIFY(kept.reversed);
+
+    // No rotator, by choice: it stands while the server goes on reporting.
+    m_window->rotatorBox->setCurrentIndex(0);
+    QCOMPARE(m_window->rotatorBox->currentText(), QStringLiteral("(none)"));
+    QCOMPARE(m_window->session().rotator(), QString());
+    QVERIFY(!m_window->turnButton->isEnabled());
+    const int shown = m_link.positionsShown;
+    QTRY_VERIFY_WITH_TIMEOUT(m_link.positionsShown >= shown + 3, 10000);
+    QCOMPARE(m_window->rotatorBox->currentText(), QStringLiteral("(none)"));
+    QVERIFY(!m_window->turnButton->isEnabled());
+    m_window->rotatorBox->setCurrentText(Rotator);
+    QTRY_VERIFY(m_window->turnButton->isEnabled());
 }
 
 void TestTelescopeWindow::serverKilledIsSaid()
