@@ -226,7 +226,13 @@ void TestTelescopeWindow::parkedMountStaysParkedUntilAsked()
 {
     m_window->client().sendSwitches(Mount, QStringLiteral("TELESCOPE_PARK"), {QStringLiteral("PARK")},
                                     {QStringLiteral("UNPARK")});
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->session().mountParked(), MotionMs);
+    // Parked once the park has ended: the simulator ignores an unpark
+    // while it is still on its way to the park position.
+    const auto parkState = [this] {
+        const indi::Vector *park = m_window->client().property(Mount, QStringLiteral("TELESCOPE_PARK"));
+        return park ? park->state : indi::State::Alert;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->session().mountParked() && parkState() == indi::State::Ok, MotionMs);
     QTRY_VERIFY_WITH_TIMEOUT(!mountMoving(), MotionMs);
     QTRY_COMPARE(m_window->mountStateLabel->text(), QStringLiteral("Parked."));
     QVERIFY(m_window->unparkButton->isEnabled());
@@ -295,11 +301,14 @@ void TestTelescopeWindow::rotatorTurnsToTheCameraAngle()
 
 void TestTelescopeWindow::serverKilledIsSaid()
 {
+    // Unparked and settled after the tests before.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->session().mountParked() && !mountMoving() && m_window->slewFrameButton->isEnabled(),
+                             MotionMs);
     m_link.centre = skyposition::SkyPoint{std::fmod(m_window->session().mountPosition()->raDeg + 120, 360.0), 40};
     m_dialogs->shown.clear();
     m_dialogs->confirmAnswers = {true};
     QTest::mouseClick(m_window->slewFrameButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(mountMoving(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(mountMoving(), qPrintable(m_dialogs->shown.join(QLatin1Char('|'))), 10000);
     m_server.kill();
     const QString said = QStringLiteral("The INDI server at 127.0.0.1:%1 closed the connection.").arg(m_server.port());
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusLabel->text(), said, 10000);
