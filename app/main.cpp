@@ -12,6 +12,8 @@
 
 #include "nightlinks.h"
 #include "nightwindows.h"
+#include "telescopelinks.h"
+#include "telescopesettings.h"
 #include "updatemenu.h"
 #include "updatewindow.h"
 #include "aboutwindow.h"
@@ -73,10 +75,18 @@ int main(int argc, char *argv[])
     night.addMenuItems(nightMenu, QStringLiteral("&Observing Sites..."), QStringLiteral("&Night..."),
                        QStringLiteral("&Targets Tonight..."));
     form1.MainMenu1->insertMenu(form1.Help1->menuAction(), nightMenu);
-    const auto addPopupItems = [&form2, &night] {
+    // The telescope: its window is built when first opened, from the Night
+    // menu or the picture's popup menu (every letter of its caption is
+    // taken there, so it has no mnemonic).
+    TelescopeOpener telescope(form2, night, QDir(folder.path).filePath(QString::fromLatin1(TelescopeSettingsFileName)));
+    nightMenu->addSeparator();
+    telescope.addMenuItem(nightMenu, QStringLiteral("Te&lescope..."));
+    const auto addPopupItems = [&form2, &night, &telescope] {
         form2.PopupMenu1->addSeparator();
         night.addMenuItems(form2.PopupMenu1, QStringLiteral("Observing S&ites..."), QStringLiteral("Nig&ht..."),
                            QStringLiteral("Tar&gets Tonight..."));
+        telescope.addMenuItem(form2.PopupMenu1, QStringLiteral("Telescope..."));
+        telescope.wirePanelList();
     };
     if (form2.hasControls())
         addPopupItems();

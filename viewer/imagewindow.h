@@ -136,6 +136,12 @@ public:
     // mapping when it brought one, else by the flat mapping about its centre;
     // nullopt without sky coordinates.
     std::optional<skyposition::SkyPoint> pointerSkyAt(QPoint pointer) const;
+    // The inverse: where a sky position lies in Image1, through the picture's
+    // sky mapping (nullopt without sky coordinates, or off the picture).
+    std::optional<QPointF> skyToPointer(const skyposition::SkyPoint &sky) const;
+    // Marks where a telescope mount points (J2000) on the picture, when it
+    // falls on it; nullopt takes the mark away (imagewindowmount.cpp).
+    void setMountPosition(const std::optional<skyposition::SkyPoint> &j2000);
     // The read-out again for a pointer resting over a picture that moved or
     // changed; cleared when the picture has no sky coordinates.
     void redoPointerReadout();
