@@ -66,8 +66,8 @@ struct HandOverFixture
         shown.centreDecDeg = CentreDecDeg;
         shown.origin = PictureSource::SkyView;
         w.showSourcePicture(shown);
-        w.ui.CheckBox1->setChecked(true);
-        w.ui.Button5->click(); // "Center FOV"
+        w.frames().CheckBox1->setChecked(true);
+        w.frames().Button5->click(); // "Center FOV"
     }
 
     MountMarkerWidget *marker() { return window().Image1->findChild<MountMarkerWidget *>(); }
@@ -133,7 +133,7 @@ void TestTelescopeHandOver::noMarkWithoutSkyCoordinates()
     TForm2 &w = f.window();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(!w.CurrentImage.HasSkyCoordinates); // the placeholder
+    QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates); // the placeholder
     ProgramTelescopeLink link(w, *f.night);
     QVERIFY(!link.frameCentre());
     link.showMountPosition(skyposition::SkyPoint{CentreRaDeg, CentreDecDeg});
@@ -151,9 +151,9 @@ void TestTelescopeHandOver::frameCentreAndChosenPanel()
     QVERIFY(std::abs(centre->raDeg - CentreRaDeg) * std::cos(CentreDecDeg * M_PI / 180) < 2 * ScaleArcsec / 3600);
     QVERIFY(std::abs(centre->decDeg - CentreDecDeg) < 2 * ScaleArcsec / 3600);
 
-    FramingWindow &framing = *w.framingWindow();
+    FramingWindow &framing = *w.frames().framingWindow();
     framing.setLayout({0, 2, 1, 10});
-    w.FramingButtonClick();
+    w.frames().FramingButtonClick();
     QVERIFY(framing.panelList());
     QCOMPARE(framing.panelList()->rows.size(), size_t(3)); // the mosaic, panels 1 and 2
     QAction *slew = framing.panelTable->findChild<QAction *>(QStringLiteral("SlewToPanel1"));
@@ -183,7 +183,7 @@ void TestTelescopeHandOver::cameraAngleBothWays()
     ProgramTelescopeLink link(f.window(), *f.night);
     QCOMPARE(link.cameraAngle(), 0.0);
     link.setCameraAngle(123.4);
-    QCOMPARE(f.window().framingLayout().angleDeg, 123.4);
+    QCOMPARE(f.window().frames().framingLayout().angleDeg, 123.4);
     QCOMPARE(link.cameraAngle(), 123.4);
 }
 
