@@ -1,10 +1,14 @@
 #include "mosaicpainter.h"
 
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
 #include <QPen>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include <cmath>
 
@@ -40,6 +44,42 @@ const QPainterPath &numberPath(int number, int pixelSize)
         // Centred on (0, 0).
         path.translate(-path.boundingRect().center());
         found = made.emplace(key, path).first;
+    }
+    return found->second;
+}
+
+// A number drawn once, outlined and filled, into a small picture: stroking
+// a hundred outlined paths smoothed at every paint of a drag cost some
+// thirteen milliseconds; drawing a hundred made pictures a fraction of one.
+// Made at the device's pixel ratio, so it stays sharp on a dense screen.
+struct NumberSprite
+{
+    QImage image;
+    QPointF offset; // from the number's centre to the picture's top-left, in device-independent pixels
+};
+
+const NumberSprite &numberSprite(int number, int pixelSize, qreal ratio)
+{
+    static std::map<std::tuple<int, int, int>, NumberSprite> made;
+    const auto key = std::make_tuple(number, pixelSize, int(std::lround(ratio * 100)));
+    auto found = made.find(key);
+    if (found == made.end()) {
+        const QPainterPath &path = numberPath(number, pixelSize);
+        const QRectF bounds = path.boundingRect().adjusted(-3, -3, 3, 3);
+        const QSize pixels((bounds.size() * ratio).toSize() + QSize(2, 2));
+        NumberSprite sprite{QImage(pixels, QImage::Format_ARGB32_Premultiplied), bounds.topLeft()};
+        sprite.image.setDevicePixelRatio(ratio);
+        sprite.image.fill(Qt::transparent);
+        QPainter paint(&sprite.image);
+        paint.setRenderHint(QPainter::Antialiasing, true);
+        QPen outline(Qt::black);
+        outline.setWidthF(3);
+        outline.setJoinStyle(Qt::RoundJoin);
+        const QPainterPath placed = path.translated(-bounds.topLeft());
+        paint.strokePath(placed, outline);
+        paint.fillPath(placed, frameColour());
+        paint.end();
+        found = made.emplace(key, std::move(sprite)).first;
     }
     return found->second;
 }
@@ -117,21 +157,19 @@ void drawMosaic(QPainter &painter, const std::vector<mosaicgeometry::Panel> &pan
         painter.drawLines(turnedSides.data(), int(turnedSides.size()));
     }
     if (panels.size() > 1) {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        QPen outline(Qt::black);
-        outline.setWidthF(3);
-        outline.setJoinStyle(Qt::RoundJoin);
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
         for (const mosaicgeometry::Panel &panel : panels) {
             const int pixels = numberPixelSize(panel);
             if (pixels == 0)
                 continue;
             const QPainterPath &path = numberPath(panel.number, pixels);
             const QPointF at = numberPosition(panel, path.boundingRect().size(), seen);
-            const QPainterPath placed = path.translated(at);
-            painter.strokePath(placed, outline);
-            painter.fillPath(placed, frameColour());
+            const NumberSprite &sprite = numberSprite(panel.number, pixels, ratio);
+            // On whole device pixels: the made picture is not resampled.
+            const QPointF corner = at + sprite.offset;
+            painter.drawImage(QPointF(std::round(corner.x() * ratio) / ratio, std::round(corner.y() * ratio) / ratio),
+                              sprite.image);
         }
-        painter.setRenderHint(QPainter::Antialiasing, false);
     }
     if (handle) {
         painter.setRenderHint(QPainter::Antialiasing, true);
