@@ -35,6 +35,8 @@ Cap capOf(BodyKind kind)
     // The surveys' 1800 x 1800 pictures: 13 MB as 32-bit floats, 78 MB for
     // a colour cube of 64-bit floats, the largest a service sends for them.
     case BodyKind::FitsPicture: return {128 * KB * KB, "a FITS picture"};
+    // As much as the catalogue reads of it (viewmodel/cataloguewcs.h).
+    case BodyKind::CatalogueSky: return {1024 * KB, "a catalogue sky file"};
     }
     return {0, "a reply"};
 }

@@ -24,6 +24,7 @@ enum class BodyKind {
     ReleaseDigest,  // the release archive's ".sha256"
     Picture,        // a JPEG, GIF or TIFF picture
     FitsPicture,    // a survey's FITS picture (pixels as numbers, with the header)
+    CatalogueSky,   // images.wcs, the catalogue pictures' sky coordinates
 };
 
 // The outcome of one GET. Either the transfer failed (network, TLS, time-out,

@@ -1,12 +1,33 @@
 #include "databaseupdate.h"
 
+#include "cataloguewcs.h"
 #include "dialogs.h"
 #include "download.h"
+#include "korvaneerror.h"
+#include "savefile.h"
 #include "updateserver.h"
 
 namespace {
 
 const QString NotDownloaded = QStringLiteral("Error .... Updated File not downloaded");
+
+// The catalogue pictures' sky coordinates, beside the catalogue: fetched
+// quietly, since an update server that does not publish them is no fault
+// (the pictures are then drawn north up, as they always were). Replaced only
+// by a file with at least one readable picture line, whole.
+void updateCatalogueSky()
+{
+    const QuietDownload reply =
+        DownloadQuietly(updateServerUrl(UpdateServerScheme::Https, QString::fromLatin1(cataloguewcs::FileName)),
+                        BodyKind::CatalogueSky);
+    if (!reply.ok || reply.status != 200 || cataloguewcs::parse(reply.body).isEmpty())
+        return;
+    try {
+        writeFileAtomically(QString::fromLatin1(cataloguewcs::FileName), reply.body);
+    } catch (const KorvaneError &) {
+        // The old file stays; the catalogue itself was updated.
+    }
+}
 
 } // namespace
 
@@ -35,6 +56,7 @@ void UpdateImageDatabase(const std::function<void()> &catalogueChanged)
         dialogs().message(NotDownloaded);
         return;
     }
+    updateCatalogueSky();
     // Reported before the image window reads the new catalogue.
     dialogs().message(QStringLiteral("File successfully downloaded to:\r\nimages.lst"));
     if (catalogueChanged)

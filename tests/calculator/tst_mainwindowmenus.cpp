@@ -257,7 +257,8 @@ void TestMainWindowMenus::updateMenuReloadsAndNotifies()
     form.UpdateImages1->trigger();
     QCOMPARE(imageWindow.lastNotice(), 2);
     QCOMPARE(server.requestLines(),
-             QStringList({"GET /Korvane/sensor.lst HTTP/1.1", "GET /Korvane/images.lst HTTP/1.1"}));
+             QStringList({"GET /Korvane/sensor.lst HTTP/1.1", "GET /Korvane/images.lst HTTP/1.1",
+                          "GET /Korvane/images.wcs HTTP/1.1"}));
 }
 
 QTEST_MAIN(TestMainWindowMenus)

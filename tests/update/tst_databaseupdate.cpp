@@ -29,6 +29,8 @@ private slots:
     void imageRefreshReportsBeforeTheCatalogueReloads();
     void failedImageRefreshCallsNothing();
     void imageRefreshWithoutImageWindow();
+    void imageRefreshTakesTheCatalogueSky_data();
+    void imageRefreshTakesTheCatalogueSky();
 
 private:
     QByteArray fileBytes(const QString &name) const;
@@ -186,7 +188,7 @@ void TestDatabaseUpdate::imageRefreshReportsBeforeTheCatalogueReloads()
                                          "catalogue changed"}));
     QCOMPARE(fileBytes("images.lst"), records(2).left(880));
     QCOMPARE(m_server.requestLines().mid(requestsBefore),
-             QStringList{"GET /Korvane/images.lst HTTP/1.1"});
+             (QStringList{"GET /Korvane/images.lst HTTP/1.1", "GET /Korvane/images.wcs HTTP/1.1"}));
 }
 
 void TestDatabaseUpdate::failedImageRefreshCallsNothing()
@@ -215,6 +217,49 @@ void TestDatabaseUpdate::imageRefreshWithoutImageWindow()
     UpdateImageDatabase({});
 
     QCOMPARE(fileBytes("images.lst"), QByteArray("new"));
+    QCOMPARE(dialogs.shown, QStringList{"message: File successfully downloaded to:\r\nimages.lst"});
+}
+
+void TestDatabaseUpdate::imageRefreshTakesTheCatalogueSky_data()
+{
+    const QByteArray good = "file,width,height,crval1,crval2,crpix1,crpix2,cd1_1,cd1_2,cd2_1,cd2_2\n"
+                            "m33,1024,1024,23.46,30.66,512.5,512.5,-0.00125,0,0,0.00125\n";
+    QTest::addColumn<LoopbackServer::Reply>("reply");
+    QTest::addColumn<QByteArray>("kept"); // images.wcs afterwards
+    LoopbackServer::Reply published;
+    published.body = good;
+    QTest::newRow("published: replaces the old file") << published << good;
+    LoopbackServer::Reply missing;
+    missing.status = 404;
+    missing.reason = "Not Found";
+    QTest::newRow("not published: the old file stays") << missing << QByteArray("old sky");
+    LoopbackServer::Reply page;
+    page.body = "<html>maintenance</html>";
+    QTest::newRow("no readable line: the old file stays") << page << QByteArray("old sky");
+    LoopbackServer::Reply cut;
+    cut.body = good;
+    cut.behaviour = LoopbackServer::Reply::DropMidBody;
+    cut.announcedLength = good.size() + 100;
+    QTest::newRow("cut short: the old file stays") << cut << QByteArray("old sky");
+    LoopbackServer::Reply huge;
+    huge.body = good + QByteArray(1100 * 1024, '#');
+    QTest::newRow("past its cap: the old file stays") << huge << QByteArray("old sky");
+}
+
+// The catalogue's sky file comes quietly with the catalogue: whatever the
+// server does with it, the user reads the same one message.
+void TestDatabaseUpdate::imageRefreshTakesTheCatalogueSky()
+{
+    QFETCH(LoopbackServer::Reply, reply);
+    QFETCH(QByteArray, kept);
+    writeLocal("images.wcs", "old sky");
+    m_server.setBody("/Korvane/images.lst", "new");
+    m_server.setReply("/Korvane/images.wcs", reply);
+    ScriptedDialogs dialogs;
+
+    UpdateImageDatabase({});
+
+    QCOMPARE(fileBytes("images.wcs"), kept);
     QCOMPARE(dialogs.shown, QStringList{"message: File successfully downloaded to:\r\nimages.lst"});
 }
 
