@@ -10,6 +10,7 @@
 #include "sourcepagehost.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QListWidget>
 
@@ -76,19 +77,31 @@ int ImagesPageController::selectedCatalogueIndex() const
     return FindCatalogueImage(CatalogueImages, item->text());
 }
 
-bool ImagesPageController::showCataloguePicture(const QString &nomefile)
+QString ImagesPageController::showCataloguePicture(const QString &nomefile)
 {
     for (int row = 0; row < m_page.ListBox1->count(); ++row) {
         const int k = FindCatalogueImage(CatalogueImages, m_page.ListBox1->item(row)->text());
         if (k < 0 || CatalogueImages[k].nomefile != nomefile)
             continue;
+        // Checked before the entry is chosen: choosing it would show the
+        // placeholder and leave the list on an entry the window no longer shows.
+        const imgdata &record = CatalogueImages[k];
+        if (const QString nameProblem = pictureNameProblem(record.nomefile); !nameProblem.isEmpty())
+            return nameProblem;
+        if (!record.presente) {
+            const QString file = record.nomefile + QLatin1String(imagecatalogue::PictureExtension);
+            const bool onDisk = QFileInfo(QDir(m_window.dataFolder()).filePath(file)).isFile();
+            return QStringLiteral("its picture %1 %2 (\"Download Image From Server\" on the Images page)")
+                .arg(file, onDisk ? QStringLiteral("is not the one its catalogue entry describes")
+                                  : QStringLiteral("has not been downloaded"));
+        }
         if (m_page.ListBox1->currentRow() == row)
             ListBox1Click();
         else
             m_page.ListBox1->setCurrentRow(row);
-        return true;
+        return QString();
     }
-    return false;
+    return QStringLiteral("the picture catalogue has no picture \"%1\"").arg(nomefile);
 }
 
 void ImagesPageController::ListBox1Click()

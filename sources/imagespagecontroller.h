@@ -29,8 +29,10 @@ public:
     // Event handlers; each shows its own error.
     void ListBox1Click();
     // Shows the catalogue picture named `nomefile` as choosing it in the
-    // list does; false when the list has no such entry.
-    bool showCataloguePicture(const QString &nomefile);
+    // list does, when its picture is there and is the one its entry
+    // describes. Otherwise nothing changes, the list's choice included, and
+    // the reason is returned (empty when shown).
+    QString showCataloguePicture(const QString &nomefile);
     void Button3Click();
 
     QVector<imgdata> CatalogueImages;

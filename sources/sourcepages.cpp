@@ -58,9 +58,9 @@ SourcePages::SourcePages(SourcePageHost &window, LocalClock clock, const QDateTi
     QObject::connect(&window.pageNotices(), &SourcePageNotices::framingPictureWanted, &images,
                      [this, &window](const FramingPlan &plan) {
                          if (plan.source == PictureSource::Catalogue) {
-                             if (!images.showCataloguePicture(plan.request))
-                                 dialogs().message(QStringLiteral("The picture catalogue has no picture \"%1\".")
-                                                       .arg(plan.request));
+                             if (const QString problem = images.showCataloguePicture(plan.request);
+                                 !problem.isEmpty())
+                                 dialogs().message(problem);
                              return;
                          }
                          fetchFramingPicture(plan, window);

@@ -208,7 +208,7 @@ void TestCatalogueSky::turnedPictureTurnsTheFrame()
     TForm2 &w = f.open();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(f.images().showCataloguePicture(QStringLiteral("m33")));
+    QCOMPARE(f.images().showCataloguePicture(QStringLiteral("m33")), QString());
     frameOn(f, w);
     QVERIFY(w.shown().CurrentImage.HasSkyCoordinates);
     QCOMPARE(w.frames().framingLayout().angleDeg, 0.0);
@@ -233,7 +233,7 @@ void TestCatalogueSky::pictureWithoutEntryStaysNorthUp()
     ImageWindowFixture f;
     copyProgramData(f, false);
     TForm2 &w = f.open();
-    QVERIFY(f.images().showCataloguePicture(QStringLiteral("m33")));
+    QCOMPARE(f.images().showCataloguePicture(QStringLiteral("m33")), QString());
     frameOn(f, w);
     QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
     QVERIFY(!w.frames().PaintBox1->hasMosaic());
@@ -263,7 +263,7 @@ void TestCatalogueSky::pictureOfAnotherSizeStaysNorthUp()
     }
     f.writeCatalogue(records);
     TForm2 &w = f.open();
-    QVERIFY(f.images().showCataloguePicture(QStringLiteral("m33")));
+    QCOMPARE(f.images().showCataloguePicture(QStringLiteral("m33")), QString());
     QCOMPARE(w.Image1->pictureSize(), QSize(800, 800));
     frameOn(f, w);
     QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
@@ -290,7 +290,7 @@ void TestCatalogueSky::panelListAgainstWcslib()
     TForm2 &w = f.open();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(f.images().showCataloguePicture(picture));
+    QCOMPARE(f.images().showCataloguePicture(picture), QString());
     frameOn(f, w, {4, 3});
     if (rotated)
         w.frames().CheckBox2->click();
@@ -337,7 +337,7 @@ void TestCatalogueSky::pointerReadOutOnlyWithTrueSky()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(!w.TrueSky1->isChecked());
-    QVERIFY(f.images().showCataloguePicture(QStringLiteral("ngc1300")));
+    QCOMPARE(f.images().showCataloguePicture(QStringLiteral("ngc1300")), QString());
     const QPoint pointer(w.Image1->width() / 3, w.Image1->height() / 4);
     // Off: the status bar is empty over a catalogue picture, as it was.
     QVERIFY(!w.pointerSkyAt(pointer));

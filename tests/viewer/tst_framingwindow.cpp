@@ -409,21 +409,25 @@ ShownState shownStateOf(ImageWindowFixture &f, const TForm2 &w)
 
 void TestFramingWindow::planWhosePictureFailsChangesNothing_data()
 {
-    QTest::addColumn<bool>("catalogue");
+    // `catalogue`: what became of the catalogue picture the plan was made
+    // on ("" for a survey plan).
+    QTest::addColumn<QString>("catalogue");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("catalogue picture not downloaded") << true << "" << "" << "m31.jpg has not been downloaded";
-    QTest::newRow("survey picture not found") << false << "Position=83.625" << "Position=1.5" << "Not Found";
+    QTest::newRow("catalogue picture not downloaded") << "removed" << "" << "" << "m31.jpg has not been downloaded";
+    QTest::newRow("catalogue picture not its entry's")
+        << "replaced" << "" << "" << "m31.jpg is not the one its catalogue entry describes";
+    QTest::newRow("survey picture not found") << "" << "Position=83.625" << "Position=1.5" << "Not Found";
     QTest::newRow("picture of another width")
-        << false << "Width=1800" << "Width=1700" << "1700 x 1800 pixels, the picture shown is 1800 x 1800";
-    QTest::newRow("centre far outside the picture") << false << "CentreX=" << "CentreX=9" << "far outside";
+        << "" << "Width=1800" << "Width=1700" << "1700 x 1800 pixels, the picture shown is 1800 x 1800";
+    QTest::newRow("centre far outside the picture") << "" << "CentreX=" << "CentreX=9" << "far outside";
 }
 
 void TestFramingWindow::planWhosePictureFailsChangesNothing()
 {
-    QFETCH(bool, catalogue);
+    QFETCH(QString, catalogue);
     QFETCH(QString, from);
     QFETCH(QString, to);
     QFETCH(QString, reason);
@@ -443,7 +447,7 @@ void TestFramingWindow::planWhosePictureFailsChangesNothing()
     TForm2 &w = f.open();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    if (catalogue)
+    if (!catalogue.isEmpty())
         f.choose(0);
     else
         w.showSourcePicture(surveyPicture(server.url(path)));
@@ -453,8 +457,14 @@ void TestFramingWindow::planWhosePictureFailsChangesNothing()
     QVERIFY2(text.contains(from), qPrintable(text));
     text.replace(from, to);
     f.write(QStringLiteral("plan.kfp"), text.toUtf8());
-    if (catalogue)
+    if (catalogue == QLatin1String("removed"))
         QVERIFY(QFile::remove(f.path(QStringLiteral("m31.jpg"))));
+    if (catalogue == QLatin1String("replaced")) {
+        // Another picture under its name: the catalogue, read again, finds
+        // its digest wrong.
+        f.write(QStringLiteral("m31.jpg"), jpegOf(1800, 1800, Qt::darkRed));
+        emit w.pageNotices().catalogueChanged();
+    }
 
     // Another picture and framing shown, on the Surveys page.
     w.showSourcePicture(surveyPicture(QStringLiteral("https://skyview.gsfc.nasa.gov/other")));
@@ -473,7 +483,7 @@ void TestFramingWindow::planWhosePictureFailsChangesNothing()
     QVERIFY2(said[0].startsWith(QStringLiteral("The framing plan \"plan.kfp\" was not opened: ")), qPrintable(said[0]));
     QVERIFY2(said[0].contains(reason), qPrintable(said[0]));
     QVERIFY(shownStateOf(f, w) == before);
-    if (catalogue)
+    if (!catalogue.isEmpty())
         QCOMPARE(server.requestLines().size(), requestsBefore);
     installSettings(previous);
 }

@@ -137,7 +137,7 @@ void TestPictureSolving::solvedPictureGetsItsSky()
     QCOMPARE(original.readAll(), picture);
 
     // Another picture takes the solution away.
-    QVERIFY(f.images().showCataloguePicture(QStringLiteral("m31")));
+    QCOMPARE(f.images().showCataloguePicture(QStringLiteral("m31")), QString());
     solving->updateItems();
     QVERIFY(!solving->SaveSkyCoordinates1->isEnabled());
 }
