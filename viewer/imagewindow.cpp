@@ -521,6 +521,8 @@ TForm2::Snapshot TForm2::snapshot() const
     shown.frames = m_frames->placement();
     shown.pictureSerial = Image1->pictureSerial();
     shown.page = ui.SelectImgSource->currentIndex();
+    if (m_localPictures)
+        shown.localPicture = m_localPictures->held();
     return shown;
 }
 
@@ -544,6 +546,8 @@ void TForm2::restoreSnapshot(const Snapshot &shown)
     if (Image1->pictureSerial() != shown.pictureSerial)
         Image1->setPicture(shown.picture);
     m_shown.restore(shown.shown);
+    if (m_localPictures)
+        m_localPictures->restore(shown.localPicture);
     SetCoordinate1->setEnabled(shown.skyItem);
     QLabel *const labels[] = {ui.Label2, ui.Label4, ui.Label6, ui.Label8, ui.Label10};
     for (int i = 0; i < 5; ++i)

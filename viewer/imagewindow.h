@@ -6,6 +6,7 @@
 #include "framingplan.h"
 #include "imagecatalogue.h"
 #include "imagewindowlink.h"
+#include "localpictureopener.h"
 #include "objectcatalogue.h"
 #include "picturesink.h"
 #include "picturesolving.h"
@@ -24,7 +25,6 @@
 
 class FramingWindow;
 class ImageWindowStartupFiles;
-class LocalPictureOpener;
 class PageButtons;
 class QAction;
 class QLabel;
@@ -241,6 +241,7 @@ private:
         FrameOverlay::Placement frames;
         quint64 pictureSerial = 0;
         int page = 0;
+        std::shared_ptr<const LocalPictureOpener::Shown> localPicture; // the user's own file, if shown
     };
     Snapshot snapshot() const;
     void restoreSnapshot(const Snapshot &snapshot);

@@ -255,6 +255,17 @@ void LocalPictureOpener::pictureReplaced()
     updateItems();
 }
 
+std::shared_ptr<const LocalPictureOpener::Shown> LocalPictureOpener::held() const
+{
+    return m_shown ? std::make_shared<const Shown>(*m_shown) : nullptr;
+}
+
+void LocalPictureOpener::restore(const std::shared_ptr<const Shown> &held)
+{
+    m_shown = held ? std::make_unique<Shown>(*held) : nullptr;
+    updateItems();
+}
+
 void LocalPictureOpener::updateItems()
 {
     const bool idle = !m_reading;

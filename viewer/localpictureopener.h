@@ -82,11 +82,6 @@ public:
     QAction *AutomaticStretch1 = nullptr;
     QAction *LinearStretch1 = nullptr;
 
-signals:
-    // A file's reading has begun on the worker (the progress box may follow).
-    void readingStarted();
-
-private:
     // The picture this shows, as long as it is the window's.
     struct Shown
     {
@@ -96,7 +91,17 @@ private:
         QString skyNote; // why the file's sky coordinates were not used
         QString note;    // the status bar's note: skyNote, and what else there is to say
     };
+    // While the window tries another picture that it may take back (a
+    // framing plan's), it holds what this showed; restore() makes it this
+    // picture's again, with its items (null: none of this).
+    std::shared_ptr<const Shown> held() const;
+    void restore(const std::shared_ptr<const Shown> &held);
 
+signals:
+    // A file's reading has begun on the worker (the progress box may follow).
+    void readingStarted();
+
+private:
     // `read` on a worker thread, with the progress box when it lasts;
     // nullopt when the user cancelled. Its errors are raised here.
     std::optional<LocalPicture> readWithProgress(const QString &fileName,

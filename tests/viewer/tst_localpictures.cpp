@@ -4,6 +4,7 @@
 // stretch of a FITS picture.
 
 #include "../picture/fitsfixture.h"
+#include "framingplan.h"
 #include "imagewindowfixture.h"
 #include "localpicture.h"
 #include "localpictureopener.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -32,6 +34,7 @@ private slots:
     void pictureWithoutSkyTakesATypedScale();
     void refusedSkyCoordinatesAreSaidInTheStatusBar();
     void anotherSourceTakesTheItemsAway();
+    void failedPlanGivesThePictureItsItemsBack();
     void keyOpensThePicture();
     void centreIsInTheInfoPanel();
     void refusedSkyCoordinatesAreReadableInFull();
@@ -331,6 +334,36 @@ void TestLocalPictures::anotherSourceTakesTheItemsAway()
     open(f, w, writeFits(f, QStringLiteral("belt.fits"), turnedTan(30)));
     w.loadPicture(QStringLiteral("m31.jpg"));
     QVERIFY(!items.AutomaticStretch1->isEnabled() && !items.PictureScale1->isEnabled());
+}
+
+void TestLocalPictures::failedPlanGivesThePictureItsItemsBack()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    // A plan on the catalogue picture whose frames lie far outside it.
+    f.optics = CameraOpticsData{10, 7};
+    f.optics.train = {QStringLiteral("ZWO ASI533MC"), 1000, 200, 1};
+    w.DallaForm1(1, f.optics);
+    f.choose(0);
+    QString plan = QString::fromUtf8(framingplan::planText(w.frames().currentPlan()));
+    QVERIFY(plan.contains(QStringLiteral("CentreX=")));
+    f.write(QStringLiteral("far.kfp"), plan.replace(QRegularExpression(QStringLiteral("CentreX=[-0-9.]+")), QStringLiteral("CentreX=5000")).toUtf8());
+
+    open(f, w, writeFits(f, QStringLiteral("belt.fits"), turnedTan(30)));
+    const QImage own = w.Image1->picture();
+    f.scripted.fileAnswers << f.path(QStringLiteral("far.kfp"));
+    w.frames().OpenFraming1Click();
+    QCOMPARE(f.scripted.texts(QStringLiteral("message")).size(), 1);
+
+    // The own picture is back, and still the user's file: it can be
+    // stretched again.
+    QCOMPARE(w.Image1->picture(), own);
+    LocalPictureOpener &items = *w.localPictures();
+    QVERIFY(items.LinearStretch1->isEnabled() && items.AutomaticStretch1->isEnabled());
+    items.LinearStretch1->trigger();
+    QCOMPARE(f.scripted.texts(QStringLiteral("error")), QStringList());
+    QVERIFY(w.Image1->picture() != own);
 }
 
 void TestLocalPictures::keyOpensThePicture()
