@@ -22,14 +22,11 @@ void fetchFramingPicture(const FramingPlan &plan, PictureSink &sink)
     shown.centreDecDeg = plan.centreDecDeg;
     shown.info.object = plan.targetName;
     shown.info.credits = pictureSourceName(plan.source);
-    // Your Sky's map is a GIF taken whatever the reply's status, its
-    // failures raised; the other services' JPEGs say theirs.
-    FetchRequest request = throughCache(pictureRequest(plan.request), Freshness::Lasting);
-    if (plan.source == PictureSource::YourSky) {
-        request.picture = PictureFormat::Gif;
-        request.anyStatus = true;
-        request.onFailure = {FailureReport::Raise, FailureWording::Bare};
-    }
+    // Fetched as its page fetches it: Your Sky's map is a GIF, the other
+    // services' pictures JPEGs, and a reply with an error status is said
+    // with its reason whatever its body.
+    const PictureFormat format = plan.source == PictureSource::YourSky ? PictureFormat::Gif : PictureFormat::Jpeg;
+    const FetchRequest request = throughCache(pictureRequest(plan.request, format), Freshness::Lasting);
     if (!fetchSourcePicture(request, shown))
         return;
     shown.origin = plan.source;

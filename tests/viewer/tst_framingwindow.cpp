@@ -5,6 +5,7 @@
 
 #include "framingplan.h"
 #include "framingwindow.h"
+#include "gifbytes.h"
 #include "imagewindowfixture.h"
 #include "loopbackserver.h"
 #include "mirroredmapping.h"
@@ -34,6 +35,7 @@ private slots:
     void badPlanChangesNothing();
     void planWhosePictureFailsChangesNothing_data();
     void planWhosePictureFailsChangesNothing();
+    void skyMapPlanSaysTheServersError();
     void panelListCopiedAndSaved();
     void framedPictureSaved();
     void trueSkyPositionsRemembered();
@@ -485,6 +487,41 @@ void TestFramingWindow::planWhosePictureFailsChangesNothing()
     QVERIFY(shownStateOf(f, w) == before);
     if (!catalogue.isEmpty())
         QCOMPARE(server.requestLines().size(), requestsBefore);
+    installSettings(previous);
+}
+
+void TestFramingWindow::skyMapPlanSaysTheServersError()
+{
+    // A sky map asked for again by a plan is fetched as its page fetches
+    // it: an error status is said with its reason, even over a GIF body.
+    LoopbackServer server;
+    QVERIFY(server.start());
+    const QString path = QStringLiteral("/cgi-bin/Yourtel?date=1&fov=90");
+    const Settings previous = settings();
+    Settings local;
+    local.yourSky = server.host();
+    installSettings(local);
+
+    ImageWindowFixture f;
+    f.writeAll();
+    TForm2 &w = f.open();
+    SourcePicture map = surveyPicture(server.url(path));
+    map.origin = PictureSource::YourSky;
+    w.showSourcePicture(map);
+    frameOn(f, w);
+    f.write(QStringLiteral("map.kfp"), framingplan::planText(w.frames().currentPlan()));
+    server.setReply(path, {500, "Internal Server Error", {{"Content-Type", "image/gif"}}, gifOf(1800, 1800)});
+
+    f.choose(0);
+    const ShownState before = shownStateOf(f, w);
+    f.scripted.fileAnswers << f.path(QStringLiteral("map.kfp"));
+    w.OpenFraming1->trigger();
+
+    QCOMPARE(f.scripted.texts(QStringLiteral("error")), QStringList());
+    const QStringList said = f.scripted.texts(QStringLiteral("message"));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].contains(QStringLiteral("Internal Server Error")), qPrintable(said[0]));
+    QVERIFY(shownStateOf(f, w) == before);
     installSettings(previous);
 }
 
