@@ -281,6 +281,7 @@ void TForm1::ComputeOptics()
     CameraOptics.FovXArcmin = r.fovXArcmin;
     CameraOptics.FovYArcmin = r.fovYArcmin;
     CameraOptics.train = {(Edit1->text() + QLatin1Char(' ') + Edit2->text()).trimmed(), input.focalLength, input.aperture, input.binning};
+    CameraOptics.pixelScaleArcsec = r.scaleX > 0 && r.scaleY > 0 ? (r.scaleX + r.scaleY) / 2 : 0;
 
     if (m_imageWindow)
         m_imageWindow->DallaForm1(1, CameraOptics);

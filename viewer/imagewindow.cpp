@@ -201,23 +201,38 @@ PictureSolving::WindowHooks TForm2::solvingHooks()
     PictureSolving::WindowHooks hooks;
     hooks.picture = [this] { return Image1->picture(); };
     hooks.hints = [this] {
-        solvefield::SolveHints hints;
-        // The picture's own scale, else the one the camera and telescope give.
+        PictureSolving::Hints hints;
+        solvefield::SolveHints &sure = hints.sure;
+        // The picture's own (or typed) scale.
         const CurrentImageData &image = m_shown.CurrentImage;
-        hints.scaleArcsecPerPixel = image.ScaleArcsecPerPixel > 0 ? image.ScaleArcsecPerPixel : 0;
+        sure.scaleArcsecPerPixel = image.ScaleArcsecPerPixel > 0 ? image.ScaleArcsecPerPixel : 0;
         const QSize size = Image1->pictureSize();
         // Twice the picture's half-diagonal, at least a degree.
-        const double aroundDeg = std::max(1.0, std::hypot(size.width(), size.height()) * hints.scaleArcsecPerPixel / 3600);
+        const auto around = [size](double scale) {
+            return std::max(1.0, std::hypot(size.width(), size.height()) * scale / 3600);
+        };
         if (image.HasSkyCoordinates) {
-            hints.centre = SkyPoint{image.CentreRaDeg, image.CentreDecDeg};
-            hints.radiusDeg = aroundDeg;
+            sure.centre = SkyPoint{image.CentreRaDeg, image.CentreDecDeg};
+            sure.radiusDeg = around(sure.scaleArcsecPerPixel);
         } else if (const auto pointed = m_shown.pointing()) {
             // Where the file says the telescope pointed: the frame is
             // near there, a mount's pointing error away at most; without a
             // scale, the widest field the index files serve.
-            hints.centre = SkyPoint{pointed->raDeg, pointed->decDeg};
-            hints.radiusDeg = hints.scaleArcsecPerPixel > 0 ? std::max(2.0, aroundDeg) : 10.0;
+            sure.centre = SkyPoint{pointed->raDeg, pointed->decDeg};
+            sure.radiusDeg = sure.scaleArcsecPerPixel > 0 ? std::max(2.0, around(sure.scaleArcsecPerPixel)) : 10.0;
         }
+        // Guesses: the frame was taken with the main window's camera and
+        // telescope, at the target last looked at (the Surveys page's, a
+        // plan's, a solved frame's).
+        solvefield::SolveHints guessed = sure;
+        if (!(guessed.scaleArcsecPerPixel > 0) && CameraOptics.pixelScaleArcsec > 0)
+            guessed.scaleArcsecPerPixel = CameraOptics.pixelScaleArcsec;
+        if (!guessed.centre && m_shown.lastSkyCentre()) {
+            guessed.centre = SkyPoint{m_shown.lastSkyCentre()->raDeg, m_shown.lastSkyCentre()->decDeg};
+            guessed.radiusDeg = guessed.scaleArcsecPerPixel > 0 ? std::max(5.0, around(guessed.scaleArcsecPerPixel)) : 10.0;
+        }
+        if (guessed.scaleArcsecPerPixel != sure.scaleArcsecPerPixel || guessed.centre.has_value() != sure.centre.has_value())
+            hints.guessed = guessed;
         return hints;
     };
     hooks.mapping = [this] { return m_shown.ownSkyMapping() ? m_shown.skyMapping() : nullptr; };

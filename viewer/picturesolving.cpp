@@ -9,6 +9,7 @@
 #include "wcsskymapping.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
@@ -101,6 +102,9 @@ PictureSolving::PictureSolving(QWidget *window, QMenu *menu, WindowHooks hooks, 
         m_progress->setLabelText(stage);
     });
     connect(m_solver, &PlateSolver::finished, this, [this](const PlateSolver::Result &result) {
+        if (result.outcome == PlateSolver::Outcome::NotSolved && solveAfterGuess())
+            return;
+        m_afterGuess.reset();
         m_progress->hide();
         guarded([this, &result] {
             if (result.outcome != PlateSolver::Outcome::Solved) {
@@ -183,11 +187,32 @@ void PictureSolving::SolvePicture1Click()
             return;
         }
         const QImage picture = m_hooks.picture();
+        const Hints hints = m_hooks.hints();
+        m_afterGuess.reset();
+        if (hints.guessed)
+            m_afterGuess = hints.sure;
+        m_startedMs = QDateTime::currentMSecsSinceEpoch();
         m_progress->setLabelText(QStringLiteral("Preparing the picture..."));
         m_progress->show();
-        m_solver->start(picture, m_hooks.hints(), *m_setup);
+        m_solver->start(picture, hints.guessed.value_or(hints.sure), *m_setup);
         updateItems();
     });
+}
+
+bool PictureSolving::solveAfterGuess()
+{
+    if (!m_afterGuess)
+        return false;
+    const solvefield::SolveHints sure = *std::exchange(m_afterGuess, std::nullopt);
+    // The second solve has what is left of the time limit, if enough is
+    // left for the solver to start at all.
+    const qint64 usedSeconds = (QDateTime::currentMSecsSinceEpoch() - m_startedMs) / 1000;
+    solvefield::SolverSetup rest = *m_setup;
+    rest.timeLimitSeconds = int(m_setup->timeLimitSeconds - usedSeconds);
+    if (rest.timeLimitSeconds < MinimumSecondSolveSeconds)
+        return false;
+    m_progress->setLabelText(QStringLiteral("Not found near the guess: searching without it..."));
+    return m_solver->start(m_hooks.picture(), sure, rest);
 }
 
 void PictureSolving::cancelSolve()

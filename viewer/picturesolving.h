@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skymapping.h"
+#include "solvefield.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -17,10 +18,6 @@ class QAction;
 class QMenu;
 class QProgressDialog;
 class QWidget;
-namespace solvefield {
-struct SolveHints;
-struct SolverSetup;
-}
 
 // Plate solving in the image window: "Solve Picture..." (also Ctrl+L) runs
 // solve-field on the picture shown with a progress box (its stages and
@@ -34,10 +31,22 @@ class PictureSolving : public QObject
     Q_OBJECT
 
 public:
+    // What the window knows of the picture: `sure` from the picture itself
+    // (its sky coordinates, its scale, its file's pointing); `guessed`, when
+    // set, adds what the user's other choices suggest (the main window's
+    // camera scale, the last target on the sky). A guess that leads the
+    // solver astray is followed, in the time left, by a solve with the
+    // sure hints alone.
+    struct Hints
+    {
+        solvefield::SolveHints sure;
+        std::optional<solvefield::SolveHints> guessed;
+    };
+
     struct WindowHooks
     {
         std::function<QImage()> picture;                      // the picture shown
-        std::function<solvefield::SolveHints()> hints;        // what the window knows of it
+        std::function<Hints()> hints;
         std::function<std::shared_ptr<const SkyMapping>()> mapping; // its sky mapping, if any
         // The solved mapping and its scale handed to the window.
         std::function<void(std::shared_ptr<const SkyMapping>, double)> takeSky;
@@ -77,12 +86,19 @@ signals:
     void solveEnded();
 
 private:
+    // After a guessed solve that found nothing: the solve with the sure
+    // hints alone, begun (true) or not worth beginning.
+    bool solveAfterGuess();
+    static constexpr int MinimumSecondSolveSeconds = 5;
 
     QWidget *m_window;
     WindowHooks m_hooks;
     PlateSolver *m_solver = nullptr;
     QProgressDialog *m_progress = nullptr;
     std::unique_ptr<solvefield::SolverSetup> m_setup;
+    // The solve after a guess that found nothing, and when the first began.
+    std::optional<solvefield::SolveHints> m_afterGuess;
+    qint64 m_startedMs = 0;
     // The last solution and the mapping it gave: still the picture's while
     // the window shows that mapping.
     QByteArray m_cards;

@@ -19,4 +19,7 @@ struct CameraOpticsData
         double apertureMm = 0;
         int binning = 1;
     } train;
+    // Arc-seconds per (binned) pixel, the mean of X and Y; 0: unknown. A
+    // guess at the scale of the user's own frames from this camera.
+    double pixelScaleArcsec = 0;
 };

@@ -16,6 +16,7 @@ std::optional<bool> DisplayedPicture::take(const SourcePicture &source)
         CurrentImage.CentreRaDeg = source.centreRaDeg;
         CurrentImage.CentreDecDeg = source.centreDecDeg;
         CurrentImage.HasSkyCoordinates = true;
+        m_lastSkyCentre = skyposition::SkyPoint{source.centreRaDeg, source.centreDecDeg};
         return true;
     }
     if (source.sky == SourcePicture::Sky::None) {
@@ -96,6 +97,7 @@ bool DisplayedPicture::takeSkyMapping(std::shared_ptr<const SkyMapping> mapping,
     CurrentImage.CentreRaDeg = centre->raDeg;
     CurrentImage.CentreDecDeg = centre->decDeg;
     CurrentImage.HasSkyCoordinates = true;
+    m_lastSkyCentre = *centre;
     return true;
 }
 
@@ -106,4 +108,5 @@ void DisplayedPicture::restore(const State &state)
     m_origin = state.origin;
     m_request = state.request;
     m_pointing = state.pointing;
+    m_lastSkyCentre = state.lastSkyCentre;
 }

@@ -59,6 +59,12 @@ public:
     // Where the telescope pointed, as the picture's file says: the plate
     // solver's position hint for a picture without sky coordinates.
     std::optional<skyposition::SkyPoint> pointing() const { return m_pointing; }
+    // The centre of the last picture shown with sky coordinates (a survey
+    // or sky map the user asked for, a framing plan's picture, a catalogue
+    // picture placed on the sky, a solved picture), kept while pictures
+    // without them follow: where the user is most likely imaging, the
+    // plate solver's last guess at a position.
+    std::optional<skyposition::SkyPoint> lastSkyCentre() const { return m_lastSkyCentre; }
     // For a picture shown without a hand-over (the catalogue's): its own
     // mapping goes with the picture it belonged to.
     void setOrigin(std::optional<PictureSource> origin, const QString &request);
@@ -87,8 +93,9 @@ public:
         std::optional<PictureSource> origin;
         QString request;
         std::optional<skyposition::SkyPoint> pointing;
+        std::optional<skyposition::SkyPoint> lastSkyCentre;
     };
-    State state() const { return {CurrentImage, m_ownMapping, m_origin, m_request, m_pointing}; }
+    State state() const { return {CurrentImage, m_ownMapping, m_origin, m_request, m_pointing, m_lastSkyCentre}; }
     void restore(const State &state);
 
 private:
@@ -97,4 +104,5 @@ private:
     std::optional<PictureSource> m_origin;
     QString m_request;
     std::optional<skyposition::SkyPoint> m_pointing;
+    std::optional<skyposition::SkyPoint> m_lastSkyCentre;
 };

@@ -23,8 +23,10 @@ QByteArray card(const char *key, const QByteArray &value)
 }
 
 // The fake: waits `seconds`, then writes a TAN solution of the 1800 x 1800
-// picture, 2"/px, turned so that its up lies at position angle 30.
-void writeFake(const QTemporaryDir &dir, double seconds)
+// picture, 2"/px, turned so that its up lies at position angle 30 — unless
+// its arguments hold `unsolvedWith`: then it ends finding nothing. Each
+// run's arguments are a line of arguments.txt.
+void writeFake(const QTemporaryDir &dir, double seconds, const QByteArray &unsolvedWith = {})
 {
     const double s = 2.0 / 3600;
     const double c = std::cos(30 * M_PI / 180), n = std::sin(30 * M_PI / 180);
@@ -43,9 +45,11 @@ void writeFake(const QTemporaryDir &dir, double seconds)
     QFile(dir.filePath(QStringLiteral("index/index-4110.fits"))).open(QIODevice::WriteOnly);
     QFile file(dir.filePath(QStringLiteral("bin/solve-field")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\necho \"$@\" > '" + QFile::encodeName(dir.filePath(QStringLiteral("arguments.txt"))) + "'\n"
+    const QByteArray unsolved = unsolvedWith.isEmpty() ? QByteArray()
+                                                       : "case \"$all\" in *" + unsolvedWith + "*) exit 0;; esac\n";
+    file.write("#!/bin/sh\nall=\"$*\"\necho \"$@\" >> '" + QFile::encodeName(dir.filePath(QStringLiteral("arguments.txt"))) + "'\n"
                "out=\nwhile [ $# -gt 0 ]; do [ \"$1\" = --dir ] && out=$2; shift; done\ncd \"$out\" || exit 9\n"
-               "echo 'simplexy: found 50 sources'\nsleep " + QByteArray::number(seconds) + "\n"
+               "echo 'simplexy: found 50 sources'\nsleep " + QByteArray::number(seconds) + "\n" + unsolved +
                "touch picture.solved\ncp '" + QFile::encodeName(solution.fileName()) + "' picture.wcs\n");
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -62,6 +66,7 @@ private slots:
     void cancelKeepsThePicture();
     void missingSolverSaysWhatToInstall();
     void filesPointingHintsTheSolve();
+    void guessesHintTheSolveThenMakeWay();
 };
 
 void TestPictureSolving::solvedPictureGetsItsSky()
@@ -220,6 +225,55 @@ void TestPictureSolving::filesPointingHintsTheSolve()
     // The next picture, without a header's pointing: no position hint.
     f.choose(0);
     QTRY_VERIFY(!w.shown().pointing());
+}
+
+void TestPictureSolving::guessesHintTheSolveThenMakeWay()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    QTemporaryDir tools;
+    // Solved only without a position: the guessed target is not the frame's.
+    writeFake(tools, 0, "--ra");
+    TForm2 &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    CameraOpticsData optics{10, 7};
+    optics.pixelScaleArcsec = 2.5;
+    w.DallaForm1(1, optics);
+    // The target last looked at, from a survey.
+    SourcePicture survey;
+    survey.picture = QImage(600, 600, QImage::Format_RGB32);
+    survey.scaleArcsecPerPixel = 2;
+    survey.sky = SourcePicture::Sky::Centre;
+    survey.centreRaDeg = 83.625;
+    survey.centreDecDeg = 22.017;
+    w.showSourcePicture(survey);
+    // The user's own frame: no scale, no sky, no pointing.
+    f.write(QStringLiteral("frame.jpg"), jpegOf(64, 48));
+    f.scripted.fileAnswers << f.path(QStringLiteral("frame.jpg"));
+    w.localPictures()->OpenPicture1->trigger();
+    QTRY_VERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
+
+    PictureSolving *solving = w.pictureSolving();
+    solving->setSetup({tools.filePath(QStringLiteral("bin/solve-field")), tools.filePath(QStringLiteral("index")), 60});
+    QSignalSpy ended(solving, &PictureSolving::solveEnded);
+    solving->SolvePicture1->trigger();
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(ended.size(), 1);
+
+    QFile arguments(tools.filePath(QStringLiteral("arguments.txt")));
+    QVERIFY(arguments.open(QIODevice::ReadOnly));
+    const QStringList runs = QString::fromUtf8(arguments.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(runs.size(), 2);
+    // First the guesses: the camera's scale within 20 % and the target.
+    QVERIFY2(runs[0].contains(QStringLiteral("--scale-low 2 --scale-high 3")), qPrintable(runs[0]));
+    QVERIFY2(runs[0].contains(QStringLiteral("--ra 83.625000 --dec 22.017000 --radius 5")), qPrintable(runs[0]));
+    // Then, found nothing, the picture alone.
+    QVERIFY2(!runs[1].contains(QStringLiteral("--ra")) && !runs[1].contains(QStringLiteral("--scale-low")),
+             qPrintable(runs[1]));
+    QVERIFY(w.shown().CurrentImage.HasSkyCoordinates);
+    QCOMPARE(f.scripted.texts(QStringLiteral("message")).size(), 1);
+    QVERIFY(f.scripted.texts(QStringLiteral("message"))[0].startsWith(QStringLiteral("The picture is solved.")));
 }
 
 QTEST_MAIN(TestPictureSolving)
