@@ -29,8 +29,22 @@ PlateSolver::PlateSolver(QObject *parent)
     connect(&m_deadline, &QTimer::timeout, this, [this] { stop(Outcome::TimedOut); });
 }
 
+// The picture as the solver reads it, written by the worker.
+struct PlateSolver::Prepared
+{
+    bool written = false;
+    int factor = 1;
+    QString fitsPath;
+    QString configPath;
+};
+
 PlateSolver::~PlateSolver()
 {
+    if (m_preparing) {
+        // Its result goes nowhere; the folder goes when it is done.
+        m_preparing->disconnect(this);
+        m_preparing->wait();
+    }
     if (m_process) {
         m_process->disconnect(this);
         signalGroup(m_process->processId(), SIGKILL);
@@ -41,7 +55,7 @@ PlateSolver::~PlateSolver()
 
 bool PlateSolver::start(const QImage &picture, const solvefield::SolveHints &hints, const solvefield::SolverSetup &setup)
 {
-    if (m_process)
+    if (isRunning())
         return false;
     m_stopped.reset();
     m_pending.clear();
@@ -63,20 +77,40 @@ bool PlateSolver::start(const QImage &picture, const solvefield::SolveHints &hin
     }
     const QDir folder(m_folder->path());
     emit stageChanged(QStringLiteral("Preparing the picture..."));
-    const QString fitsPath = folder.filePath(QStringLiteral("picture.fits"));
-    const QString configPath = folder.filePath(QStringLiteral("solver.cfg"));
-    {
-        QFile fits(fitsPath);
-        QFile config(configPath);
-        const QByteArray fitsBytes = solvefield::solverFits(picture, &m_factor);
-        if (!fits.open(QIODevice::WriteOnly) || fits.write(fitsBytes) != fitsBytes.size() || !config.open(QIODevice::WriteOnly)
-            || config.write(solvefield::configText(solvefield::indexFolder(setup))) < 0) {
-            finish({Outcome::Failed, {}, {}, QStringLiteral("The picture could not be written for the solver.")});
-            return true;
+    auto prepared = std::make_shared<Prepared>();
+    prepared->fitsPath = folder.filePath(QStringLiteral("picture.fits"));
+    prepared->configPath = folder.filePath(QStringLiteral("solver.cfg"));
+    const QByteArray config = solvefield::configText(solvefield::indexFolder(setup));
+    m_preparing.reset(QThread::create([prepared, picture, config] {
+        QFile fits(prepared->fitsPath);
+        QFile configFile(prepared->configPath);
+        const QByteArray fitsBytes = solvefield::solverFits(picture, &prepared->factor);
+        prepared->written = fits.open(QIODevice::WriteOnly) && fits.write(fitsBytes) == fitsBytes.size()
+                            && configFile.open(QIODevice::WriteOnly) && configFile.write(config) == config.size();
+    }));
+    connect(m_preparing.get(), &QThread::finished, this, [this, prepared, hints, setup] {
+        m_preparing->wait(); // its function has returned; the thread ends now
+        m_preparing.reset();
+        if (m_stopped == Outcome::Cancelled) {
+            finish({Outcome::Cancelled, {}, {}, QStringLiteral("Solving was cancelled.")});
+            return;
         }
-    }
-    const QSize solvedSize = m_factor > 1 ? QSize(m_size.width() / m_factor, m_size.height() / m_factor) : m_size;
+        if (!prepared->written) {
+            finish({Outcome::Failed, {}, {}, QStringLiteral("The picture could not be written for the solver.")});
+            return;
+        }
+        launch(*prepared, hints, setup);
+    });
+    m_preparing->start();
+    return true;
+}
 
+void PlateSolver::launch(const Prepared &prepared, const solvefield::SolveHints &hints,
+                         const solvefield::SolverSetup &setup)
+{
+    m_factor = prepared.factor;
+    const QSize solvedSize = m_factor > 1 ? QSize(m_size.width() / m_factor, m_size.height() / m_factor) : m_size;
+    const QDir folder(m_folder->path());
     m_process = new QProcess(this);
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setWorkingDirectory(folder.path());
@@ -88,11 +122,11 @@ bool PlateSolver::start(const QImage &picture, const solvefield::SolveHints &hin
         if (error == QProcess::FailedToStart)
             processEnded();
     });
-    m_process->start(solvefield::solverPath(setup),
-                     solvefield::arguments(fitsPath, folder.path(), configPath, solvedSize, hints, setup.timeLimitSeconds));
+    m_process->start(solvefield::solverPath(setup), solvefield::arguments(prepared.fitsPath, folder.path(),
+                                                                          prepared.configPath, solvedSize, hints,
+                                                                          setup.timeLimitSeconds));
     m_deadline.start(std::max(1, setup.timeLimitSeconds) * 1000 + GraceMs);
     emit stageChanged(QStringLiteral("Starting the solver..."));
-    return true;
 }
 
 void PlateSolver::cancel()
@@ -102,6 +136,11 @@ void PlateSolver::cancel()
 
 void PlateSolver::stop(Outcome outcome)
 {
+    if (m_preparing && !m_stopped) {
+        // The worker cannot be stopped midway; its end finishes as cancelled.
+        m_stopped = outcome;
+        return;
+    }
     if (!m_process || m_stopped)
         return;
     m_stopped = outcome;

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -15,7 +16,9 @@
 // argument list, never a shell) in a private temporary folder, in its own
 // process group so that Cancel and the time limit end it and everything it
 // started. Runs from the event loop; the caller stays responsive and hears
-// of the stages and the outcome by signals.
+// of the stages and the outcome by signals. The picture is shrunk and
+// written for the solver on a worker thread: a camera's full frame takes
+// longer than a moment.
 class PlateSolver : public QObject
 {
     Q_OBJECT
@@ -44,7 +47,7 @@ public:
     // solve is running already. A setup the solver cannot run with, or a
     // folder that cannot be made, finishes at once as Failed.
     bool start(const QImage &picture, const solvefield::SolveHints &hints, const solvefield::SolverSetup &setup);
-    bool isRunning() const { return bool(m_process); }
+    bool isRunning() const { return m_preparing || m_process; }
     // Ends the solver and every process it started; `finished` follows with
     // Cancelled.
     void cancel();
@@ -54,6 +57,8 @@ signals:
     void finished(const PlateSolver::Result &result);
 
 private:
+    struct Prepared;
+    void launch(const Prepared &prepared, const solvefield::SolveHints &hints, const solvefield::SolverSetup &setup);
     void readOutput();
     void processEnded();
     void stop(Outcome outcome);
@@ -67,4 +72,6 @@ private:
     QSize m_size;
     int m_factor = 1;
     std::optional<Outcome> m_stopped;
+    // The worker preparing the picture, while it runs.
+    std::unique_ptr<QThread> m_preparing;
 };

@@ -1,5 +1,7 @@
 #include "solvefield.h"
 
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,15 +68,45 @@ QString availabilityProblem(const SolverSetup &setup)
     return {};
 }
 
+namespace {
+// `grey` shrunk by the whole factor `k`, each pixel the mean of its k x k
+// block. Blocks start at the left column and end at the bottom row, as FITS
+// counts pixels, so fullSizeCards' rule maps the solution back exactly; the
+// partial blocks at the right and the top are left out.
+QImage blockAveraged(const QImage &grey, int k)
+{
+    const int width = grey.width() / k;
+    const int height = grey.height() / k;
+    const int firstRow = grey.height() % k;
+    QImage shrunk(width, height, QImage::Format_Grayscale8);
+    std::vector<quint32> sums(size_t(width), 0);
+    const quint32 block = quint32(k) * quint32(k);
+    for (int y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int row = firstRow + y * k; row < firstRow + (y + 1) * k; ++row) {
+            const uchar *line = grey.constScanLine(row);
+            for (int x = 0; x < width; ++x)
+                for (int i = 0; i < k; ++i)
+                    sums[size_t(x)] += line[x * k + i];
+        }
+        uchar *out = shrunk.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            out[x] = uchar((sums[size_t(x)] + block / 2) / block);
+    }
+    return shrunk;
+}
+} // namespace
+
 QByteArray solverFits(const QImage &picture, int *factor)
 {
     const int side = std::max(picture.width(), picture.height());
     const int k = side > MaxSolvedSide ? (side + MaxSolvedSide - 1) / MaxSolvedSide : 1;
     *factor = k;
-    QImage grey = (k > 1 ? picture.scaled(picture.width() / k, picture.height() / k, Qt::IgnoreAspectRatio,
-                                          Qt::SmoothTransformation)
-                         : picture)
-                      .convertToFormat(QImage::Format_Grayscale8);
+    // Grey first, then each k x k block averaged: a mono frame of 20,000
+    // pixels a side is never widened to 32 bits on the way.
+    QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    if (k > 1)
+        grey = blockAveraged(grey, k);
     QByteArray header;
     header += card("SIMPLE", "T");
     header += card("BITPIX", "8");

@@ -16,6 +16,7 @@ private slots:
     void argumentsCarryTheHints();
     void pictureIsWrittenBottomRowFirst();
     void largePictureIsShrunkAndItsSolutionGrownBack();
+    void twentyThousandPixelFrameShrinksBlockByBlock();
     void solutionFileIsReadWithACap_data();
     void solutionFileIsReadWithACap();
     void missingSolverOrIndexSaysWhatToInstall();
@@ -120,6 +121,41 @@ void TestSolveField::largePictureIsShrunkAndItsSolutionGrownBack()
     QVERIFY(std::abs(a.raDeg - b.raDeg) < 1e-9 && std::abs(a.decDeg - b.decDeg) < 1e-9);
     QCOMPARE(headerFile(grown).size() % 2880, 0);
     QVERIFY(headerFile(grown).contains(QByteArray("END").leftJustified(80)));
+}
+
+// A 20,000-pixel mono frame (400 MB) goes to the solver as a 4,000-pixel
+// one, each pixel the mean of its 5 x 5 block, blocks aligned on the bottom
+// row as FITS counts: a star there is where the grown solution puts it.
+void TestSolveField::twentyThousandPixelFrameShrinksBlockByBlock()
+{
+    const int width = 20000, height = 19997; // 19997 = 5 x 3999 + 2
+    QImage frame(width, height, QImage::Format_Grayscale8);
+    frame.fill(10);
+    const int starLeft = 5000, starTop = 2 + 700 * 5;
+    for (int y = starTop; y < starTop + 5; ++y)
+        std::fill_n(frame.scanLine(y) + starLeft, 5, uchar(255));
+    int factor = 0;
+    const QByteArray fits = solverFits(frame, &factor);
+    QCOMPARE(factor, 5);
+    const int shrunkWidth = width / 5, shrunkHeight = height / 5;
+    QVERIFY(fits.contains(QByteArray("NAXIS1  = ") + QByteArray::number(shrunkWidth).rightJustified(20)));
+    QVERIFY(fits.contains(QByteArray("NAXIS2  = ") + QByteArray::number(shrunkHeight).rightJustified(20)));
+    QCOMPARE(fits.size() % 2880, 0);
+    // The data, bottom row first, after the header's one block.
+    const auto at = [&](int xFits, int yFits) {
+        return uchar(fits.at(2880 + qsizetype(yFits - 1) * shrunkWidth + (xFits - 1)));
+    };
+    const int starXFits = starLeft / 5 + 1, starYFits = shrunkHeight - 700;
+    QCOMPARE(int(at(starXFits, starYFits)), 255);
+    QCOMPARE(int(at(starXFits + 1, starYFits)), 10);
+    QCOMPARE(int(at(starXFits, starYFits + 1)), 10);
+    QCOMPARE(int(at(starXFits, starYFits - 1)), 10);
+    // Grown back by fullSizeCards' rule, the star's shrunk pixel centre is
+    // the centre of its block in the full frame (FITS y counts up from the
+    // bottom row).
+    const double xFull = (starXFits - 0.5) * 5 + 0.5, yFull = (starYFits - 0.5) * 5 + 0.5;
+    QCOMPARE(xFull - 1, starLeft + 2.0);
+    QCOMPARE(height - yFull, starTop + 2.0);
 }
 
 void TestSolveField::solutionFileIsReadWithACap_data()
