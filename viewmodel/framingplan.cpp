@@ -33,7 +33,8 @@ const QHash<QString, QStringList> &sectionKeys()
         {QStringLiteral("Plan"), {QStringLiteral("Format")}},
         {QStringLiteral("Target"), {QStringLiteral("Name")}},
         {QStringLiteral("Picture"),
-         {QStringLiteral("Source"), QStringLiteral("Request"), QStringLiteral("SkyCoordinates"),
+         {QStringLiteral("Source"), QStringLiteral("Request"), QStringLiteral("Digest"), QStringLiteral("SolvedSky"),
+          QStringLiteral("SkyCoordinates"),
           QStringLiteral("CentreRA"), QStringLiteral("CentreDec"), QStringLiteral("Scale"), QStringLiteral("Width"),
           QStringLiteral("Height")}},
         {QStringLiteral("Framing"),
@@ -174,6 +175,14 @@ public:
         fail(v.line, QStringLiteral("%1 \"%2\" is neither yes nor no").arg(key, v.text));
     }
 
+    // A key only some plans have: refused as unknown where it does not belong.
+    void refuse(const QString &section, const QString &key) const
+    {
+        const auto found = m_values.constFind(section + QLatin1Char('/') + key);
+        if (found != m_values.constEnd())
+            fail(found->line, QStringLiteral("unknown key \"%1\" in [%2]").arg(key, section));
+    }
+
     // The [Panels] rows other than Positions, in the file's order.
     const QList<std::pair<QString, Value>> &panelRows() const { return m_panelRows; }
 
@@ -247,7 +256,7 @@ private:
                                             "format %2")
                                  .arg(format)
                                  .arg(FormatVersion));
-        if (!isNumber || format != FormatVersion)
+        if (!isNumber || format < 1)
             fail(value.line, QStringLiteral("unknown plan format \"%1\"").arg(value.text.left(40)));
     }
 
@@ -320,12 +329,17 @@ QByteArray planText(const FramingPlan &plan)
     };
     line(QStringLiteral("# Korvane framing plan (UTF-8). See docs/framing-plan.md in Korvane's sources."));
     line(QStringLiteral("[Plan]"));
-    entry("Format", QString::number(FormatVersion));
+    const bool ownFile = plan.source == PictureSource::File;
+    entry("Format", QString::number(ownFile ? FileFormatVersion : 1));
     line(QStringLiteral("[Target]"));
     entry("Name", oneLine(plan.targetName));
     line(QStringLiteral("[Picture]"));
     entry("Source", pictureSourceName(plan.source));
     entry("Request", oneLine(plan.request));
+    if (ownFile) {
+        entry("Digest", QString::fromLatin1(plan.fileDigest));
+        entry("SolvedSky", oneLine(QString::fromLatin1(plan.solvedCards)));
+    }
     entry("SkyCoordinates", yesNo(plan.hasSkyCoordinates));
     entry("CentreRA", decimal(rightAscension(plan.centreRaDeg), SkyDecimals));
     entry("CentreDec", decimal(plan.centreDecDeg, SkyDecimals));
@@ -383,6 +397,31 @@ FramingPlan parsePlan(const QByteArray &text, const Settings &settings)
     if (!problem.isEmpty())
         fail(request.line, problem);
     plan.request = request.text;
+    const Value format = reader.value(QStringLiteral("Plan"), QStringLiteral("Format"));
+    const bool ownFile = plan.source == PictureSource::File;
+    if (ownFile != (format.text.toInt() == FileFormatVersion))
+        fail(format.line, ownFile ? QStringLiteral("a plan on the user's own picture file is of format %1").arg(FileFormatVersion)
+                                  : QStringLiteral("a plan of format %1 is one on the user's own picture file").arg(FileFormatVersion));
+    if (ownFile) {
+        static const QRegularExpression sha256(QStringLiteral("^[0-9a-f]{64}$"));
+        const Value digest = reader.value(picture, QStringLiteral("Digest"));
+        if (!sha256.match(digest.text).hasMatch())
+            fail(digest.line, QStringLiteral("Digest \"%1\" is not a SHA-256 in hexadecimal").arg(digest.text.left(70)));
+        plan.fileDigest = digest.text.toLatin1();
+        // Header cards of 80 printable ASCII characters each, the last one's
+        // trailing blanks dropped by the line; whether they map the picture
+        // is checked when it is opened.
+        const Value cards = reader.value(picture, QStringLiteral("SolvedSky"));
+        static const QRegularExpression printable(QStringLiteral("^[\\x20-\\x7e]*$"));
+        if (cards.text.size() > MostSolvedCards * 80 || !printable.match(cards.text).hasMatch())
+            fail(cards.line, QStringLiteral("SolvedSky is not up to %1 FITS header cards of 80 characters").arg(MostSolvedCards));
+        plan.solvedCards = cards.text.toLatin1();
+        if (plan.solvedCards.size() % 80 != 0)
+            plan.solvedCards = plan.solvedCards.leftJustified((plan.solvedCards.size() / 80 + 1) * 80, ' ');
+    } else {
+        reader.refuse(picture, QStringLiteral("Digest"));
+        reader.refuse(picture, QStringLiteral("SolvedSky"));
+    }
     plan.hasSkyCoordinates = reader.flag(picture, QStringLiteral("SkyCoordinates"));
     if (plan.hasSkyCoordinates && skyAccuracy(plan.source) == SkyAccuracy::None)
         fail(reader.value(picture, QStringLiteral("SkyCoordinates")).line,

@@ -25,6 +25,11 @@ struct FramingPlan
     double scaleArcsecPerPixel = 0;
     int pixelWidth = 0;
     int pixelHeight = 0;
+    // The user's own file (source File): its SHA-256, hex, when the plan
+    // was saved, and the sky coordinates a plate solve gave it (FITS header
+    // cards; empty when its own header gives them or it has none).
+    QByteArray fileDigest;
+    QByteArray solvedCards;
 
     // The framing over it.
     mosaicgeometry::MosaicLayout layout;
@@ -47,7 +52,12 @@ struct FramingPlan
 
 namespace framingplan {
 
-constexpr int FormatVersion = 1;
+// Plans on the user's own file are of format 2 (they name the file's digest
+// and its solved sky); every other plan is still written as format 1.
+constexpr int FormatVersion = 2;
+constexpr int FileFormatVersion = 2;
+// Solved sky coordinates beyond this many header cards are no solution.
+constexpr int MostSolvedCards = 200;
 // A plan of the largest mosaic is some 6 KB; anything beyond this is not a
 // plan and is not read into memory.
 constexpr qint64 LargestPlanBytes = 64 * 1024;

@@ -2,6 +2,7 @@
 
 #include "imagecatalogue.h"
 
+#include <QDir>
 #include <QUrl>
 
 #include <array>
@@ -15,9 +16,9 @@ struct SourceEntry
     QString Settings::*host;
 };
 
-const std::array<SourceEntry, 9> &sourceTable()
+const std::array<SourceEntry, 10> &sourceTable()
 {
-    static const std::array<SourceEntry, 9> table = {{
+    static const std::array<SourceEntry, 10> table = {{
         {PictureSource::Catalogue, "Catalogue", SkyAccuracy::None, nullptr},
         {PictureSource::SkyView, "SkyView", SkyAccuracy::Exact, &Settings::skyView},
         {PictureSource::SkyServer, "SkyServer", SkyAccuracy::Exact, &Settings::skyServer},
@@ -28,6 +29,7 @@ const std::array<SourceEntry, 9> &sourceTable()
          &Settings::solarSystemSimulator},
         {PictureSource::YourSky, "YourSky", SkyAccuracy::Approximate, &Settings::yourSky},
         {PictureSource::DialAMoon, "DialAMoon", SkyAccuracy::None, &Settings::dialAMoon},
+        {PictureSource::File, "File", SkyAccuracy::Exact, nullptr},
     }};
     return table;
 }
@@ -76,6 +78,8 @@ QString pictureRequestProblem(PictureSource source, const QString &request, cons
     for (const QChar c : request)
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
             return QStringLiteral("the picture request holds a control character");
+    if (source == PictureSource::File)
+        return QDir::isAbsolutePath(request) ? QString() : QStringLiteral("the picture file \"%1\" is not an absolute path").arg(request.left(200));
     if (source == PictureSource::Catalogue) {
         const QString problem = pictureNameProblem(request);
         return problem.isEmpty() && request.isEmpty() ? QStringLiteral("the catalogue picture has no name") : problem;

@@ -20,6 +20,9 @@ enum class PictureSource {
     SolarSystemSimulator,
     YourSky,
     DialAMoon,
+    // The user's own picture file, named by its path and known by its
+    // digest; never fetched.
+    File,
 };
 
 // How a source's pictures map to the sky.
@@ -44,7 +47,8 @@ SkyAccuracy skyAccuracy(PictureSource source);
 // Empty when `request` may be asked for again for this source: a web
 // address on the source's own host (with its port, as the settings give it)
 // by http or https, without user name or fragment; for the catalogue a
-// plain picture name of images.lst. Otherwise the reason, for the user.
+// plain picture name of images.lst; for the user's own file an absolute
+// path. Otherwise the reason, for the user.
 QString pictureRequestProblem(PictureSource source, const QString &request, const Settings &settings);
 
 // The host (with any port) the settings give the source; empty for the

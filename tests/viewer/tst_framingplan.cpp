@@ -75,6 +75,7 @@ private slots:
 
     void roundTrip();
     void catalogueAndSkyMapPlans();
+    void ownFilePlan();
     void textsStayOnTheirLine();
     void numbersAreReadAsTheyAreWritten();
     void everyCutShortFileIsRefused();
@@ -123,6 +124,48 @@ void TestFramingPlan::catalogueAndSkyMapPlans()
     skyMap.panels.approximate = true;
     QVERIFY(planText(skyMap).contains("Positions=approximate\n"));
     QCOMPARE(parsePlan(planText(skyMap), Settings()), skyMap);
+}
+
+// A plan on the user's own solved file: format 2, the file by its absolute
+// path and digest, the solved sky as header cards.
+void TestFramingPlan::ownFilePlan()
+{
+    FramingPlan plan = surveyPlan();
+    plan.source = PictureSource::File;
+    plan.request = QStringLiteral("/home/ana/Astro/M 42 – Nacht 3/-light 001.jpg");
+    plan.fileDigest = QByteArray(64, 'c');
+    plan.solvedCards = QByteArray("CTYPE1  = 'RA---TAN'").leftJustified(80) + QByteArray("CRVAL1  = 83.6").leftJustified(80);
+    const QByteArray text = planText(plan);
+    QVERIFY(text.contains("Format=2\n"));
+    QCOMPARE(parsePlan(text, Settings()), plan);
+    // A survey plan is still written as format 1.
+    QVERIFY(planText(surveyPlan()).contains("Format=1\n"));
+
+    const QByteArray digestLine = "Digest=" + plan.fileDigest;
+    const QByteArray cardsLine = "SolvedSky=" + plan.solvedCards.trimmed();
+    const struct
+    {
+        QByteArray from, to;
+        const char *reason;
+    } bad[] = {
+        {"Format=2", "Format=1", "a plan on the user's own picture file is of format 2"},
+        {digestLine, "Digest=" + QByteArray(63, 'c'), "is not a SHA-256"},
+        {digestLine, "Digest=" + QByteArray(64, 'C'), "is not a SHA-256"},
+        {cardsLine, cardsLine + "\xc3\xa9", "SolvedSky is not up to 200 FITS header cards"},
+        {cardsLine, "SolvedSky=" + QByteArray(201 * 80, 'A'), "SolvedSky is not up to 200 FITS header cards"},
+        {"Request=/home", "Request=home", "is not an absolute path"},
+    };
+    for (const auto &c : bad) {
+        QByteArray edited = text;
+        QVERIFY2(edited.contains(c.from), c.from.constData());
+        edited.replace(c.from, c.to);
+        try {
+            parsePlan(edited, Settings());
+            QFAIL(c.reason);
+        } catch (const KorvaneError &error) {
+            QVERIFY2(error.message().contains(QLatin1String(c.reason)), qPrintable(error.message()));
+        }
+    }
 }
 
 void TestFramingPlan::textsStayOnTheirLine()
@@ -185,8 +228,13 @@ void TestFramingPlan::badPlansAreRefused_data()
     QTest::newRow("empty file") << QByteArray() << "no [End] line";
     QTest::newRow("not a plan") << QByteArray("[Hosts]\nSkyView=x\n") << "unknown section [Hosts]";
     QTest::newRow("another INI") << QByteArray("[Target]\nName=x\n") << "does not start with [Plan]";
-    QTest::newRow("newer format") << replaced(good, "Format=1", "Format=2") << "line 3: the plan is of format 2, "
+    QTest::newRow("newer format") << replaced(good, "Format=1", "Format=3") << "line 3: the plan is of format 3, "
                                                                                 "written by a newer Korvane";
+    QTest::newRow("own file's format on a survey") << replaced(good, "Format=1", "Format=2")
+                                                   << "line 3: a plan of format 2 is one on the user's own picture file";
+    QTest::newRow("own file's key on a survey")
+        << replaced(good, "SkyCoordinates=yes", "Digest=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\nSkyCoordinates=yes")
+        << "unknown key \"Digest\" in [Picture]";
     QTest::newRow("unknown format") << replaced(good, "Format=1", "Format=one") << "unknown plan format \"one\"";
     QTest::newRow("unknown key") << replaced(good, "Binning=2", "Binning=2\nColour=red")
                                  << "unknown key \"Colour\" in [Camera]";
