@@ -48,10 +48,10 @@ void RecentFilesMenu::opened(const QString &path)
 void RecentFilesMenu::entryChosen(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
-        dialogs().message(
-            QStringLiteral("The file \"%1\" no longer exists; it is taken off the recent files.").arg(path));
         m_files.remove(path);
         changed();
+        dialogs().message(
+            QStringLiteral("The file \"%1\" no longer exists; it is taken off the recent files.").arg(path));
         return;
     }
     // Opened, it comes to the front through opened().
