@@ -159,7 +159,8 @@ void TestOpenFiles::droppedPictureOpens_data()
     QTest::newRow("FITS on the window, blanks and letters beyond ASCII")
         << QString::fromUtf8("Nächte am See/Orion Gürtel.fits") << "window" << QSize(300, 200);
     QTest::newRow("JPEG on the picture") << "m42.JPG" << "picture" << QSize(400, 300);
-    QTest::newRow("PNG on a text field, which keeps its text") << "moon shot.png" << "text field" << QSize(400, 300);
+    QTest::newRow("PNG on a text field, which keeps its text")
+        << "M81 & M82.png" << "text field" << QSize(400, 300);
 }
 
 void TestOpenFiles::droppedPictureOpens()
@@ -196,7 +197,8 @@ void TestOpenFiles::droppedPictureOpens()
     // Opened, so the first of the recent files: by name, the folder as tip.
     QCOMPARE(w.recentFiles()->files().entries(), QStringList{path});
     const QAction *first = entry(*w.recentFiles(), 0);
-    QCOMPARE(first->text(), QFileInfo(path).fileName());
+    // A "&" of the name is shown, not taken for a key.
+    QCOMPARE(first->text(), QFileInfo(path).fileName().replace(QLatin1Char('&'), QStringLiteral("&&")));
     QCOMPARE(first->toolTip(), QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     QCOMPARE(first->statusTip(), first->toolTip());
 }
