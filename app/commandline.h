@@ -1,5 +1,7 @@
 #pragma once
 
+#include "openablefile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,18 +10,9 @@
 // answered by QCommandLineParser and end the program.
 namespace commandline {
 
-struct StartFile
-{
-    enum class Kind { None, Picture, Plan, Refused };
-    Kind kind = Kind::None;
-    QString path;    // absolute, for Picture and Plan
-    QString problem; // for Refused: what the user reads
-};
-
-// What `path` is, decided before anything changes: a missing file, a
-// folder, or a file that is neither a picture (FITS, JPEG, PNG, TIFF) nor
-// a framing plan (.kfp) is Refused with the reason.
-StartFile classify(const QString &path);
+// A picture, a plan, a refusal with its reason (openablefile::classify), or
+// None.
+using StartFile = OpenableFile;
 
 // The file named on the command line `arguments` (the program's name
 // first); None without one. More than one file is Refused.

@@ -150,6 +150,20 @@ void IniDocument::setValue(QByteArrayView section, QByteArrayView key, QByteArra
     m_lines.push_back(entry);
 }
 
+void IniDocument::removeValue(QByteArrayView section, QByteArrayView key)
+{
+    bool inSection = section.isEmpty();
+    for (auto line = m_lines.begin(); line != m_lines.end();) {
+        const Parsed parsed = parseLine(line->text);
+        if (parsed.kind == Kind::Section)
+            inSection = sameName(parsed.name, section);
+        if (parsed.kind == Kind::Entry && inSection && sameName(parsed.name, key))
+            line = m_lines.erase(line);
+        else
+            ++line;
+    }
+}
+
 QByteArray IniDocument::content() const
 {
     QByteArray text = m_signature;

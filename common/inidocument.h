@@ -34,6 +34,8 @@ public:
     // the end of the last section of that name, a missing section at the
     // end of the file.
     void setValue(QByteArrayView section, QByteArrayView key, QByteArrayView value);
+    // Takes out every line of `key` in every section of that name.
+    void removeValue(QByteArrayView section, QByteArrayView key);
 
     QByteArray content() const;
 

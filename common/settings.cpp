@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 struct SettingKey
@@ -65,6 +67,16 @@ const std::vector<SettingKey> &settingKeys()
     return keys;
 }
 
+// [Recent]: numbered keys, File1 the newest. A hand-edited list may run
+// past the ten the program keeps; further numbers are not looked for.
+constexpr const char *RecentSection = "Recent";
+constexpr int RecentKeysRead = 99;
+
+QByteArray recentKey(int number)
+{
+    return "File" + QByteArray::number(number);
+}
+
 Settings &installedSettings()
 {
     static Settings value;
@@ -101,6 +113,9 @@ Settings Settings::load(const QString &path)
         if (const std::optional<QByteArray> value = ini.value(key.section, key.key))
             result.*key.member = QString::fromUtf8(*value).trimmed();
     }
+    for (int number = 1; number <= RecentKeysRead; ++number)
+        if (const std::optional<QByteArray> value = ini.value(RecentSection, recentKey(number)))
+            result.recentFiles.append(QString::fromUtf8(*value));
     return result;
 }
 
@@ -116,6 +131,11 @@ void Settings::writeDefaults(const QString &path)
         }
         text += QByteArray("; ") + key.comment + "\n" + key.key + "=" + key.defaultValue + "\n";
     }
+    // No keys yet: the image window adds them under the header, and the
+    // comment stays above it.
+    text += QByteArray("\n; the pictures and framing plans opened last, newest first (File1 to File10), as the\n"
+                       "; image window's \"Open Recent\" lists them; it writes the lines of this section\n[")
+          + RecentSection + "]\n";
     writeFileAtomically(path, text);
 }
 
@@ -134,27 +154,49 @@ void setSettingsFile(const QString &path)
     settingsFile() = path;
 }
 
-void changeSetting(QString Settings::*member, const QString &value)
+namespace {
+
+// Only the lines `edit` changes change: the user's comments, order and line
+// ends stay as they were written.
+void editSettingsFile(const std::function<void(IniDocument &)> &edit)
 {
-    installedSettings().*member = value;
     const QString &path = settingsFile();
     if (path.isEmpty())
         return;
-    for (const SettingKey &key : settingKeys()) {
-        if (key.member != member)
-            continue;
-        QByteArray content;
-        QFile file(path);
-        if (file.exists()) {
-            if (!file.open(QIODevice::ReadOnly))
-                throw KorvaneError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-            content = file.readAll();
-        }
-        // Only that value's line changes: the user's comments, order and
-        // line ends stay as they were written.
-        IniDocument ini(content);
-        ini.setValue(key.section, key.key, value.toUtf8());
-        writeFileAtomically(path, ini.content());
-        return;
+    QByteArray content;
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw KorvaneError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        content = file.readAll();
     }
+    IniDocument ini(content);
+    edit(ini);
+    writeFileAtomically(path, ini.content());
+}
+
+} // namespace
+
+void changeSetting(QString Settings::*member, const QString &value)
+{
+    installedSettings().*member = value;
+    for (const SettingKey &key : settingKeys()) {
+        if (key.member == member) {
+            editSettingsFile([&key, &value](IniDocument &ini) { ini.setValue(key.section, key.key, value.toUtf8()); });
+            return;
+        }
+    }
+}
+
+void changeRecentFiles(const QStringList &paths)
+{
+    installedSettings().recentFiles = paths;
+    editSettingsFile([&paths](IniDocument &ini) {
+        for (int number = 1; number <= RecentKeysRead; ++number) {
+            if (number <= paths.size())
+                ini.setValue(RecentSection, recentKey(number), paths[number - 1].toUtf8());
+            else
+                ini.removeValue(RecentSection, recentKey(number));
+        }
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -42,6 +43,11 @@ struct Settings
 
     QString nightMinimumAltitudeDeg; // the night windows' lowest useful altitude, remembered
 
+    // [Recent] File1, File2, ...: the files the image window opened last,
+    // as written (numbered order, up to File99); RecentFiles makes sense of
+    // a hand-edited list.
+    QStringList recentFiles;
+
     Settings(); // every value at its default
 
     // Missing file or key: the default. An unreadable file raises KorvaneError.
@@ -63,3 +69,6 @@ void setSettingsFile(const QString &path);
 // settings file: only that key's line changes (added, with its section,
 // when missing); every other line stays as written. Raises KorvaneError.
 void changeSetting(QString Settings::*member, const QString &value);
+// The same for the recent files: File1 to FileN of [Recent] become `paths`,
+// every other FileK line of the section goes; the rest stays as written.
+void changeRecentFiles(const QStringList &paths);

@@ -770,6 +770,7 @@ void FrameOverlay::openFramingFile(const QString &path)
             return;
         }
         applyFraming(plan);
+        emit planOpened(QFileInfo(path).absoluteFilePath());
         // The frames are the main window's camera; say so when the plan's
         // was another.
         if (std::abs(plan.fovXArcmin - m_window.cameraOptics().FovXArcmin) > 0.001

@@ -158,6 +158,10 @@ public:
     // `nowSerial` (what was held on it stays on it).
     void restorePlacement(const Placement &placement, quint64 pictureSerial, quint64 nowSerial);
 
+signals:
+    // The framing plan of `path` (absolute) is shown now.
+    void planOpened(const QString &path);
+
 private:
     void wireEvents();
     QPoint frameTopLeft() const;

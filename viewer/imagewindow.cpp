@@ -6,15 +6,18 @@
 #include "accessibility.h"
 #include "cachereview.h"
 #include "dialogs.h"
+#include "filedrops.h"
 #include "framingwindow.h"
 #include "guarded.h"
 #include "imagewindowstyle.h"
 #include "localpictureopener.h"
+#include "openablefile.h"
 #include "overlaygeometry.h"
 #include "pagebuttons.h"
 #include "picturecache.h"
 #include "picturefile.h"
 #include "programfolder.h"
+#include "recentfilesmenu.h"
 #include "settings.h"
 #include "skyposition.h"
 #include "skyprojection.h"
@@ -193,6 +196,10 @@ void TForm2::buildPopupMenu()
         Image1->setPicture(picture, reduced);
     };
     m_localPictures = new LocalPictureOpener(this, PopupMenu1, *this, std::move(hooks), this);
+    // Right after "Open Picture...".
+    const auto open = [this](const QString &path) { openFile(path); };
+    m_recentFiles = new RecentFilesMenu(PopupMenu1, m_localPictures->PictureScale1, open, this);
+    m_fileDrops = new FileDrops(this, open, this);
     m_solving = new PictureSolving(this, PopupMenu1, solvingHooks(), this);
 }
 
@@ -286,6 +293,20 @@ void TForm2::wireEvents()
     connect(SaveFraming1, &QAction::triggered, m_frames, [this] { m_frames->SaveFraming1Click(); });
     connect(OpenFraming1, &QAction::triggered, m_frames, [this] { m_frames->OpenFraming1Click(); });
     connect(SaveFramedPicture1, &QAction::triggered, m_frames, [this] { m_frames->SaveFramedPicture1Click(); });
+    // What opened, however it was chosen, is a recent file.
+    connect(m_localPictures, &LocalPictureOpener::pictureOpened, m_recentFiles, &RecentFilesMenu::opened);
+    connect(m_frames, &FrameOverlay::planOpened, m_recentFiles, &RecentFilesMenu::opened);
+}
+
+void TForm2::openFile(const QString &path)
+{
+    const OpenableFile file = openablefile::classify(path);
+    if (file.kind == OpenableFile::Kind::Picture)
+        m_localPictures->openPicture(file.path);
+    else if (file.kind == OpenableFile::Kind::Plan)
+        openFramingFile(file.path);
+    else if (file.kind == OpenableFile::Kind::Refused)
+        dialogs().message(file.problem);
 }
 
 void TForm2::TrueSky1Click()

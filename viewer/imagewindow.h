@@ -23,9 +23,11 @@
 #include <memory>
 #include <optional>
 
+class FileDrops;
 class FramingWindow;
 class ImageWindowStartupFiles;
 class PageButtons;
+class RecentFilesMenu;
 class QAction;
 class QLabel;
 class QMenu;
@@ -124,6 +126,10 @@ public:
     // Opens the framing plan in `path` as "Open Framing..." does once the
     // file is chosen (also `korvane PLAN.kfp`).
     void openFramingFile(const QString &path) { m_frames->openFramingFile(path); }
+    // Opens a picture or a framing plan as if it had been chosen in its
+    // dialog ("Open Recent", a file dropped on the window); anything else is
+    // said, naming the file, and nothing changes.
+    void openFile(const QString &path);
 
     // "Center Image" for a pointer at `pointer` in the scroll box.
     void CenterImageAt(QPoint pointer);
@@ -149,6 +155,8 @@ public:
     LocalPictureOpener *localPictures() const { return m_localPictures; }
     // "Solve Picture...", "Use Picture's Angle", "Save Sky Coordinates...".
     PictureSolving *pictureSolving() const { return m_solving; }
+    // "Open Recent".
+    RecentFilesMenu *recentFiles() const { return m_recentFiles; }
     // For a picture shown without showSourcePicture (the catalogue's).
     void setPictureOrigin(std::optional<PictureSource> origin, const QString &request);
     using SkyReadOut = DisplayedPicture::SkyReadOut;
@@ -257,6 +265,8 @@ private:
     QPoint m_menuPoint; // where the picture's popup menu was opened, in ScrollBox1
     LocalPictureOpener *m_localPictures = nullptr;
     PictureSolving *m_solving = nullptr;
+    RecentFilesMenu *m_recentFiles = nullptr;
+    FileDrops *m_fileDrops = nullptr;
     PictureSolving::WindowHooks solvingHooks();
 
 };

@@ -178,8 +178,10 @@ void LocalPictureOpener::openPicture(const QString &path)
         std::optional<LocalPicture> picture = readWithProgress(
             QFileInfo(path).fileName(),
             [path, stretch](ReadProgress *progress) { return openLocalPicture(path, stretch, progress); });
-        if (picture)
-            show(shownOf(std::move(*picture)));
+        if (!picture)
+            return; // cancelled: nothing changed
+        show(shownOf(std::move(*picture)));
+        emit pictureOpened(QFileInfo(path).absoluteFilePath());
     });
 }
 

@@ -100,6 +100,9 @@ public:
 signals:
     // A file's reading has begun on the worker (the progress box may follow).
     void readingStarted();
+    // The picture of `path` (absolute) is shown now: an open, not a new
+    // stretch of the picture shown.
+    void pictureOpened(const QString &path);
 
 private:
     // `read` on a worker thread, with the progress box when it lasts;

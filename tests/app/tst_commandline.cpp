@@ -27,6 +27,8 @@ void TestCommandLine::namedFileIsClassified_data()
     QTest::newRow("FITS picture") << "frame.fits" << true << int(StartFile::Kind::Picture) << "";
     QTest::newRow("JPEG, upper case") << "Last Night.JPG" << true << int(StartFile::Kind::Picture) << "";
     QTest::newRow("leading dash, non-ASCII") << "-M\u00f6we \u00e9t\u00e9.png" << true << int(StartFile::Kind::Picture) << "";
+    QTest::newRow("gzip-compressed FITS, as the open dialog offers") << "frame.fits.gz" << true
+                                                                     << int(StartFile::Kind::Picture) << "";
     QTest::newRow("plan") << "night.kfp" << true << int(StartFile::Kind::Plan) << "";
     QTest::newRow("missing") << "gone.fits" << false << int(StartFile::Kind::Refused) << "does not exist";
     QTest::newRow("folder") << "pictures" << false << int(StartFile::Kind::Refused) << "is a folder";

@@ -17,6 +17,8 @@ private slots:
     void untouchedFileComesBackByteForByte();
     void setValueChangesOnlyItsLine_data();
     void setValueChangesOnlyItsLine();
+    void removeValueTakesOnlyItsLines_data();
+    void removeValueTakesOnlyItsLines();
 };
 
 using Value = std::optional<QByteArray>;
@@ -128,6 +130,30 @@ void TestIniDocument::setValueChangesOnlyItsLine()
     ini.setValue("A", "k", "new");
     QCOMPARE(ini.content(), after);
     QCOMPARE(ini.value("A", "k"), QByteArray("new"));
+}
+
+void TestIniDocument::removeValueTakesOnlyItsLines_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("every line of the key, in every section of that name, whatever its case")
+        << QByteArray("[A]\r\nk=1\r\n; note\r\nK = 2\r\n[B]\r\nk=3\r\n[a]\r\nk=4\r\nj=5")
+        << QByteArray("[A]\r\n; note\r\n[B]\r\nk=3\r\n[a]\r\nj=5");
+    QTest::newRow("the last line, without its line end")
+        << QByteArray("[A]\nj=1\nk=2") << QByteArray("[A]\nj=1\n");
+    QTest::newRow("a missing key changes nothing") << QByteArray("; k=1\n[A]\nkk=2\n[B]\nk=3\n")
+                                                   << QByteArray("; k=1\n[A]\nkk=2\n[B]\nk=3\n");
+}
+
+void TestIniDocument::removeValueTakesOnlyItsLines()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    IniDocument ini(before);
+    ini.removeValue("A", "k");
+    QCOMPARE(ini.content(), after);
+    QVERIFY(!ini.value("A", "k"));
 }
 
 QTEST_APPLESS_MAIN(TestIniDocument)

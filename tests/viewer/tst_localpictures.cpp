@@ -10,6 +10,7 @@
 #include "localpictureopener.h"
 #include "picturewcs.h"
 #include "ownpicture.h"
+#include "recentfilesmenu.h"
 #include "sexagesimal.h"
 #include "skyprojection.h"
 
@@ -523,6 +524,10 @@ void TestLocalPictures::readingCanBeCancelled()
     QCOMPARE(infoLines(w), lines);
     QVERIFY(!items.isReading());
     QVERIFY(items.OpenPicture1->isEnabled() && items.LinearStretch1->isEnabled());
+    // A cancelled reading opened nothing: "Open Recent" has the picture shown first.
+    QCOMPARE(w.recentFiles()->files().entries().first(), f.path(QStringLiteral("belt.fits")));
+    QVERIFY(!w.recentFiles()->files().entries().contains(f.path(QStringLiteral("moon.jpg"))));
+    QVERIFY(!w.recentFiles()->files().entries().contains(f.path(QStringLiteral("other.fits"))));
 }
 
 void TestLocalPictures::longReadingShowsProgressWithCancel()
