@@ -174,7 +174,7 @@ void TForm2::buildPopupMenu()
     SetCoordinate1 = PopupMenu1->addAction(QStringLiteral("Get &RA/Dec Coordinates"));
     SetCoordinate1->setObjectName(QStringLiteral("SetCoordinate1"));
     SetCoordinate1->setEnabled(false);
-    TrueSky1 = PopupMenu1->addAction(QStringLiteral("&True Sky Positions"));
+    TrueSky1 = PopupMenu1->addAction(QStringLiteral("True Sk&y Positions"));
     TrueSky1->setObjectName(QStringLiteral("TrueSky1"));
     TrueSky1->setCheckable(true);
     TrueSky1->setChecked(settings().trueSkyPositions.trimmed() == QLatin1String("1"));

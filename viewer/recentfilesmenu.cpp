@@ -24,10 +24,9 @@ RecentFilesMenu::RecentFilesMenu(QMenu *menu, QAction *before, std::function<voi
     , m_files(RecentFiles::fromEntries(settings().recentFiles))
     , m_open(std::move(open))
 {
-    // Every letter of the caption is another item's mnemonic on this menu
-    // (Open Picture, Picture Cache, Solve, Panel List, Get RA/Dec, Center
-    // Image, True Sky Positions), so it has none; the arrow keys reach it.
-    OpenRecent1 = new QMenu(QStringLiteral("Open Recent"), menu);
+    // Its t is free on this menu only because "True Sky Positions" takes
+    // its y: every other letter of the caption is another item's.
+    OpenRecent1 = new QMenu(QStringLiteral("Open Recen&t"), menu);
     OpenRecent1->setObjectName(QStringLiteral("OpenRecent1"));
     OpenRecent1->menuAction()->setObjectName(QStringLiteral("OpenRecentItem1"));
     OpenRecent1->setToolTipsVisible(true);

@@ -298,7 +298,7 @@ void TestOpenFiles::openRecentFollowsWhatOpened()
     // Right after "Open Picture...", disabled while the list is empty.
     const QList<QAction *> items = w->PopupMenu1->actions();
     QCOMPARE(items.value(items.indexOf(w->localPictures()->OpenPicture1) + 1), recent->OpenRecent1->menuAction());
-    QCOMPARE(recent->OpenRecent1->title(), QStringLiteral("Open Recent"));
+    QCOMPARE(recent->OpenRecent1->title(), QStringLiteral("Open Recen&t"));
     QVERIFY(!recent->OpenRecent1->menuAction()->isEnabled());
     QCOMPARE(entryTexts(*recent), (QStringList{"-", "&Clear List"}));
 
