@@ -5,6 +5,8 @@
 #include "sexagesimal.h"
 #include "wcsskymapping.h"
 
+#include <QFileInfo>
+
 #include <memory>
 
 bool takeSkyFromWcs(const PictureWcs &wcs, SourcePicture &shown)
@@ -32,6 +34,12 @@ SourcePicture ownSourcePicture(const LocalPicture &picture, double scaleWithoutW
     shown.picture = picture.image;
     shown.reducedCopies = picture.reducedCopies;
     shown.info = picture.info;
+    // Named by its path, so that a framing on it can be saved and opened
+    // again (never fetched: the plan names its digest too).
+    if (!picture.path.isEmpty()) {
+        shown.origin = PictureSource::File;
+        shown.request = QFileInfo(picture.path).absoluteFilePath();
+    }
     if (picture.pointing)
         shown.pointing = skyposition::SkyPoint{picture.pointing->raDeg, picture.pointing->decDeg};
     const auto addLine = [](QString &lines, const QString &line) {

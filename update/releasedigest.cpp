@@ -21,17 +21,6 @@ std::optional<QByteArray> parseSha256File(const QByteArray &text)
     return digest;
 }
 
-std::optional<QByteArray> fileSha256(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return std::nullopt;
-    return hash.result().toHex();
-}
-
 ArchiveCheck CheckReleaseArchive(const QString &digestUrl, const QString &archiveName,
                                  const QByteArray &archiveSha256)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filedigest.h" // fileSha256, for the archive fetched
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,8 +15,6 @@
 // does not start with 64 hex digits followed by a blank or the end.
 std::optional<QByteArray> parseSha256File(const QByteArray &text);
 
-// The SHA-256 of a file in lower-case hex; none when it cannot be read.
-std::optional<QByteArray> fileSha256(const QString &path);
 
 enum class ArchiveCheck {
     Verified,    // the digest was there and matches

@@ -1,5 +1,7 @@
 #include "frameoverlay.h"
 
+#include "filedigest.h"
+
 #include "imageview.h"
 
 #include "dialogs.h"
@@ -621,7 +623,12 @@ void FrameOverlay::SaveFraming1Click()
                                              "a picture of the catalogue or of an online service."));
             return;
         }
-        const FramingPlan plan = currentPlan();
+        FramingPlan plan = currentPlan();
+        if (plan.source == PictureSource::File) {
+            const FrameOverlayHost::OwnFile file = m_window.ownFileForPlan();
+            plan.fileDigest = file.digest;
+            plan.solvedCards = file.solvedCards;
+        }
         if (plan.hasSkyCoordinates && plan.panels.rows.empty()) {
             dialogs().message(QStringLiteral("The frames reach beyond the sky this picture can show: move them onto "
                                              "the picture to save the framing."));
@@ -731,7 +738,20 @@ void FrameOverlay::openFramingFile(const QString &path)
         const auto planPictureShown = [this, &plan] {
             return m_window.shown().origin() == plan.source && m_window.shown().request() == plan.request;
         };
-        if (!planPictureShown()) {
+        // The user's own file only when it is still the very file the plan
+        // was made on; it is read again with the sky the plan gives it.
+        const bool ownFile = plan.source == PictureSource::File;
+        if (ownFile) {
+            if (!QFileInfo(plan.request).isFile()) {
+                refuse(QStringLiteral("its picture file %1 is not there").arg(plan.request));
+                return;
+            }
+            if (fileSha256(plan.request) != plan.fileDigest) {
+                refuse(QStringLiteral("its picture file %1 has changed since the plan was saved").arg(plan.request));
+                return;
+            }
+        }
+        if (ownFile || !planPictureShown()) {
             // A catalogue picture that is not there is not asked for: the
             // window stays as it is.
             if (plan.source == PictureSource::Catalogue) {

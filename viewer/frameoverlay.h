@@ -58,6 +58,15 @@ public:
     // back to what is shown now, should it not come.
     virtual void framingPictureWanted(const FramingPlan &plan) = 0;
     virtual std::function<void()> holdShown() = 0;
+    // The user's own file shown, as a plan names it: its SHA-256 and the
+    // sky coordinates a plate solve gave it (empty: none). Raises
+    // KorvaneError when the file is no longer the one shown.
+    struct OwnFile
+    {
+        QByteArray digest;
+        QByteArray solvedCards;
+    };
+    virtual OwnFile ownFileForPlan() const = 0;
 
 protected:
     ~FrameOverlayHost() = default;

@@ -6,10 +6,13 @@
 #include "accessibility.h"
 #include "cachereview.h"
 #include "dialogs.h"
+#include "filedigest.h"
 #include "filedrops.h"
 #include "framingwindow.h"
 #include "guarded.h"
 #include "imagewindowstyle.h"
+#include "korvaneerror.h"
+#include "localpicture.h"
 #include "localpictureopener.h"
 #include "openablefile.h"
 #include "overlaygeometry.h"
@@ -25,10 +28,12 @@
 #include "statuspanel.h"
 #include "statustexts.h"
 #include "viewgeometry.h"
+#include "wcsskymapping.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QHideEvent>
@@ -569,7 +574,42 @@ QString TForm2::objectLine() const
 
 void TForm2::framingPictureWanted(const FramingPlan &plan)
 {
-    emit m_pageNotices.framingPictureWanted(plan);
+    if (plan.source != PictureSource::File) {
+        emit m_pageNotices.framingPictureWanted(plan);
+        return;
+    }
+    // The user's own file, read again, with the sky a solve gave it.
+    m_localPictures->openPicture(plan.request);
+    if (plan.solvedCards.isEmpty() || m_shown.origin() != PictureSource::File || m_shown.request() != plan.request)
+        return;
+    const QSize size = Image1->pictureSize();
+    PictureWcs wcs = PictureWcs::fromHeader(plan.solvedCards, size.width(), size.height());
+    if (!wcs.hasSkyCoordinates()) {
+        dialogs().message(QStringLiteral("its solved sky coordinates do not map the picture: %1").arg(wcs.reason()));
+        m_shown.setOrigin(std::nullopt, QString()); // not the plan's picture
+        return;
+    }
+    const double scale = wcs.scaleArcsecPerPixel();
+    const auto mapping = std::make_shared<WcsSkyMapping>(std::move(wcs));
+    takeSkyMapping(mapping, scale, SkyReadOut::Always);
+    m_solving->adoptSolution(mapping, plan.solvedCards, size);
+}
+
+FrameOverlayHost::OwnFile TForm2::ownFileForPlan() const
+{
+    const auto held = m_localPictures ? m_localPictures->held() : nullptr;
+    if (!held || !held->file || m_shown.origin() != PictureSource::File)
+        throw KorvaneError(QStringLiteral("The picture shown is not one of your files."));
+    const LocalPicture &file = *held->file;
+    const QString name = QFileInfo(file.path).fileName();
+    if (fileIdentity(file.path) != file.identity)
+        throw KorvaneError(QStringLiteral("%1 has changed on disk since it was opened: open it again to save a framing "
+                                          "on it.")
+                               .arg(name));
+    const std::optional<QByteArray> digest = fileSha256(file.path);
+    if (!digest)
+        throw KorvaneError(QStringLiteral("%1 cannot be read.").arg(name));
+    return {*digest, m_solving->solutionCardsShown()};
 }
 
 std::function<void()> TForm2::holdShown()

@@ -214,6 +214,7 @@ private:
     QString objectLine() const override;
     void framingPictureWanted(const FramingPlan &plan) override;
     std::function<void()> holdShown() override;
+    OwnFile ownFileForPlan() const override;
 
     void buildStatusBar();
     void buildPopupMenu();

@@ -159,6 +159,20 @@ const solvefield::SolverSetup &PictureSolving::setup() const
     return *m_setup;
 }
 
+QByteArray PictureSolving::solutionCardsShown() const
+{
+    const auto mapping = m_hooks.mapping ? m_hooks.mapping() : nullptr;
+    return mapping && mapping == m_solvedMapping ? m_cards : QByteArray();
+}
+
+void PictureSolving::adoptSolution(std::shared_ptr<const SkyMapping> mapping, const QByteArray &cards, QSize picture)
+{
+    m_solvedMapping = std::move(mapping);
+    m_cards = cards;
+    m_cardsSize = picture;
+    updateItems();
+}
+
 bool PictureSolving::isSolving() const
 {
     return m_solver->isRunning();

@@ -75,6 +75,12 @@ public:
     void updateItems();
 
     bool isSolving() const;
+    // The header cards of the solution the picture shown has (empty when
+    // its sky, if any, came otherwise), as a framing plan keeps them.
+    QByteArray solutionCardsShown() const;
+    // A solution given back (a plan's): `mapping` of `picture`'s size is
+    // the one `cards` describe, and "Save Sky Coordinates..." writes them.
+    void adoptSolution(std::shared_ptr<const SkyMapping> mapping, const QByteArray &cards, QSize picture);
     QProgressDialog *progressBox() const { return m_progress; }
 
     QAction *SolvePicture1 = nullptr;

@@ -3,6 +3,8 @@
 // with a known solution (the real solver is tested in tests/solver).
 
 #include "../picture/fitsfixture.h"
+#include "filedigest.h"
+#include "framingplan.h"
 #include "imagewindowfixture.h"
 #include "localpictureopener.h"
 #include "picturesolving.h"
@@ -67,6 +69,7 @@ private slots:
     void missingSolverSaysWhatToInstall();
     void filesPointingHintsTheSolve();
     void guessesHintTheSolveThenMakeWay();
+    void framingOnASolvedFileIsSavedAndOpened();
 };
 
 void TestPictureSolving::solvedPictureGetsItsSky()
@@ -274,6 +277,82 @@ void TestPictureSolving::guessesHintTheSolveThenMakeWay()
     QVERIFY(w.shown().CurrentImage.HasSkyCoordinates);
     QCOMPARE(f.scripted.texts(QStringLiteral("message")).size(), 1);
     QVERIFY(f.scripted.texts(QStringLiteral("message"))[0].startsWith(QStringLiteral("The picture is solved.")));
+}
+
+// "Save Framing..." on the user's solved frame names the file by its path
+// and digest and keeps the solution: the plan opens on that very file with
+// its sky, and on no other.
+void TestPictureSolving::framingOnASolvedFileIsSavedAndOpened()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    QTemporaryDir tools;
+    writeFake(tools, 0);
+    TForm2 &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString frame = f.path(QStringLiteral("Nacht 3 – M 31.jpg"));
+    f.write(QStringLiteral("Nacht 3 – M 31.jpg"), jpegOf(1800, 1800));
+    f.scripted.fileAnswers << frame;
+    w.localPictures()->OpenPicture1->trigger();
+    QTRY_COMPARE(w.shown().request(), frame);
+    PictureSolving *solving = w.pictureSolving();
+    solving->setSetup({tools.filePath(QStringLiteral("bin/solve-field")), tools.filePath(QStringLiteral("index")), 60});
+    QSignalSpy ended(solving, &PictureSolving::solveEnded);
+    solving->SolvePicture1->trigger();
+    QVERIFY(ended.wait(20000));
+    QVERIFY(w.shown().CurrentImage.HasSkyCoordinates);
+    f.optics = CameraOpticsData{10, 7};
+    f.optics.train = {QStringLiteral("ZWO ASI533MC"), 1000, 200, 1};
+    w.DallaForm1(1, f.optics);
+    w.frames().CheckBox1->click();
+    w.frames().Button5->click();
+
+    f.scripted.fileAnswers << f.path(QStringLiteral("m31.kfp"));
+    w.frames().SaveFraming1Click();
+    const FramingPlan saved = framingplan::readPlan(f.path(QStringLiteral("m31.kfp")), Settings());
+    QCOMPARE(saved.source, PictureSource::File);
+    QCOMPARE(saved.request, frame);
+    QCOMPARE(saved.fileDigest, *fileSha256(frame));
+    QVERIFY(saved.solvedCards.contains("CRVAL1"));
+    QVERIFY(saved.hasSkyCoordinates);
+    QCOMPARE(saved.panels.rows.size(), size_t(2));
+
+    // Another picture, then the plan: the file again, with its sky.
+    f.choose(0);
+    QVERIFY(!w.shown().ownSkyMapping());
+    f.scripted.fileAnswers << f.path(QStringLiteral("m31.kfp"));
+    w.frames().OpenFraming1Click();
+    QCOMPARE(f.scripted.texts(QStringLiteral("message")).size(), 1); // "The picture is solved." only
+    QCOMPARE(w.shown().request(), frame);
+    QVERIFY(w.shown().ownSkyMapping());
+    const auto panelsText = [](const FramingPlan &plan) {
+        const QByteArray text = framingplan::planText(plan);
+        return text.mid(text.indexOf("[Panels]"));
+    };
+    QCOMPARE(panelsText(w.frames().currentPlan()), panelsText(saved));
+    QVERIFY(solving->SaveSkyCoordinates1->isEnabled() || (solving->updateItems(), solving->SaveSkyCoordinates1->isEnabled()));
+
+    // The file changed since: refused, nothing changes.
+    SourcePicture survey;
+    survey.picture = QImage(600, 600, QImage::Format_RGB32);
+    survey.scaleArcsecPerPixel = 2;
+    survey.sky = SourcePicture::Sky::Centre;
+    survey.centreRaDeg = 10.5;
+    survey.centreDecDeg = 41.2;
+    w.showSourcePicture(survey);
+    const QImage before = w.Image1->picture();
+    QFile changed(frame);
+    QVERIFY(changed.open(QIODevice::Append));
+    changed.write("x");
+    changed.close();
+    f.scripted.fileAnswers << f.path(QStringLiteral("m31.kfp"));
+    w.frames().OpenFraming1Click();
+    const QStringList said = f.scripted.texts(QStringLiteral("message"));
+    QCOMPARE(said.size(), 2);
+    QVERIFY2(said[1].contains(QStringLiteral("has changed since the plan was saved")), qPrintable(said[1]));
+    QCOMPARE(w.Image1->picture(), before);
+    QVERIFY(w.shown().request() != frame);
 }
 
 QTEST_MAIN(TestPictureSolving)
