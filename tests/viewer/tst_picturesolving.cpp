@@ -57,6 +57,18 @@ void writeFake(const QTemporaryDir &dir, double seconds, const QByteArray &unsol
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// A 600 x 600 survey picture at 2"/px centred on `raDeg`, `decDeg`.
+SourcePicture surveyAt(double raDeg, double decDeg)
+{
+    SourcePicture survey;
+    survey.picture = QImage(600, 600, QImage::Format_RGB32);
+    survey.scaleArcsecPerPixel = 2;
+    survey.sky = SourcePicture::Sky::Centre;
+    survey.centreRaDeg = raDeg;
+    survey.centreDecDeg = decDeg;
+    return survey;
+}
+
 } // namespace
 
 class TestPictureSolving : public QObject
@@ -244,13 +256,7 @@ void TestPictureSolving::guessesHintTheSolveThenMakeWay()
     optics.pixelScaleArcsec = 2.5;
     w.DallaForm1(1, optics);
     // The target last looked at, from a survey.
-    SourcePicture survey;
-    survey.picture = QImage(600, 600, QImage::Format_RGB32);
-    survey.scaleArcsecPerPixel = 2;
-    survey.sky = SourcePicture::Sky::Centre;
-    survey.centreRaDeg = 83.625;
-    survey.centreDecDeg = 22.017;
-    w.showSourcePicture(survey);
+    w.showSourcePicture(surveyAt(83.625, 22.017));
     // The user's own frame: no scale, no sky, no pointing.
     f.write(QStringLiteral("frame.jpg"), jpegOf(64, 48));
     f.scripted.fileAnswers << f.path(QStringLiteral("frame.jpg"));
@@ -331,16 +337,11 @@ void TestPictureSolving::framingOnASolvedFileIsSavedAndOpened()
         return text.mid(text.indexOf("[Panels]"));
     };
     QCOMPARE(panelsText(w.frames().currentPlan()), panelsText(saved));
-    QVERIFY(solving->SaveSkyCoordinates1->isEnabled() || (solving->updateItems(), solving->SaveSkyCoordinates1->isEnabled()));
+    solving->updateItems();
+    QVERIFY(solving->SaveSkyCoordinates1->isEnabled());
 
     // The file changed since: refused, nothing changes.
-    SourcePicture survey;
-    survey.picture = QImage(600, 600, QImage::Format_RGB32);
-    survey.scaleArcsecPerPixel = 2;
-    survey.sky = SourcePicture::Sky::Centre;
-    survey.centreRaDeg = 10.5;
-    survey.centreDecDeg = 41.2;
-    w.showSourcePicture(survey);
+    w.showSourcePicture(surveyAt(10.5, 41.2));
     const QImage before = w.Image1->picture();
     QFile changed(frame);
     QVERIFY(changed.open(QIODevice::Append));
