@@ -73,12 +73,11 @@ void TestRealSolve::cataloguePictures_data()
     // Pictures the two smallest Tycho-2 index packages solve in seconds.
     // M45's stars are spread too thinly for them: it took minutes here and
     // stays out until a hint makes it quick. NGC 2244 finds no match with
-    // them; M42's solution lies some 18" from its row (its distortion terms
+    // them, nor IC 434 (the 7 and 8 packages do); M42's solution lies some 18" from its row (its distortion terms
     // are fitted on the few stars beside the bright nebula).
     QTest::newRow("M33") << "m33" << "";
     QTest::newRow("M44") << "m44" << "";
     QTest::newRow("M31") << "m31" << "";
-    QTest::newRow("IC 434") << "ic434" << "";
     QTest::newRow("NGC 7000") << "ngc7000" << "";
     // Turned a quarter clockwise, the picture's up is its old left: 90
     // degrees further from north through east. Mirrored left to right,
