@@ -73,8 +73,9 @@ void TestRealSolve::cataloguePictures_data()
     // Pictures the two smallest Tycho-2 index packages solve in seconds.
     // M45's stars are spread too thinly for them: it took minutes here and
     // stays out until a hint makes it quick. NGC 2244 finds no match with
-    // them, nor IC 434 (the 7 and 8 packages do); M42's solution lies some 18" from its row (its distortion terms
-    // are fitted on the few stars beside the bright nebula).
+    // them, nor IC 434 (the 07 and 08 packages solve it); M42's solution
+    // lies some 18" from its row (its distortion terms are fitted on the
+    // few stars beside the bright nebula).
     QTest::newRow("M33") << "m33" << "";
     QTest::newRow("M44") << "m44" << "";
     QTest::newRow("M31") << "m31" << "";
