@@ -80,6 +80,7 @@ private slots:
     void solutionIsTakenBack();
     void timeLimitEndsEveryProcess();
     void cancelEndsEveryProcess();
+    void cancelWhileThePictureIsPrepared();
     void missingSolverFinishesAtOnce();
 
 private:
@@ -224,6 +225,30 @@ void TestPlateSolver::cancelEndsEveryProcess()
     QCOMPARE(int(done.first().first().value<PlateSolver::Result>().outcome), int(PlateSolver::Outcome::Cancelled));
     QTRY_VERIFY(!processAlive(pidIn(m_dir->filePath(QStringLiteral("child.pid")))));
     QVERIFY(!solver.isRunning());
+}
+
+// The picture is shrunk and written on a worker: start() returns at once,
+// and Cancel then ends the solve before the solver is started at all.
+void TestPlateSolver::cancelWhileThePictureIsPrepared()
+{
+    writeFake(*m_dir, "touch " + QFile::encodeName(m_dir->filePath(QStringLiteral("started"))) + "\n");
+    QImage large(12000, 9000, QImage::Format_RGB32);
+    large.fill(Qt::darkGray);
+    PlateSolver solver;
+    QSignalSpy done(&solver, &PlateSolver::finished);
+    QVERIFY(solver.start(large, {}, m_setup));
+    QVERIFY(solver.isRunning());
+    QCOMPARE(done.size(), 0);
+    solver.cancel();
+    QVERIFY(done.wait(30000));
+    QCOMPARE(int(done.first().first().value<PlateSolver::Result>().outcome), int(PlateSolver::Outcome::Cancelled));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("started"))));
+    QVERIFY(!solver.isRunning());
+
+    // And a solve started again afterwards runs to its end.
+    QVERIFY(solver.start(m_picture, {}, m_setup));
+    QVERIFY(done.wait(30000));
+    QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("started"))));
 }
 
 void TestPlateSolver::missingSolverFinishesAtOnce()
