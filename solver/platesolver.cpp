@@ -90,7 +90,7 @@ bool PlateSolver::start(const QImage &picture, const solvefield::SolveHints &hin
     }));
     connect(m_preparing.get(), &QThread::finished, this, [this, prepared, hints, setup] {
         m_preparing->wait(); // its function has returned; the thread ends now
-        m_preparing.reset();
+        m_preparing.release()->deleteLater(); // not within its own signal
         if (m_stopped == Outcome::Cancelled) {
             finish({Outcome::Cancelled, {}, {}, QStringLiteral("Solving was cancelled.")});
             return;
