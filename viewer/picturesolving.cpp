@@ -115,6 +115,15 @@ PictureSolving::PictureSolving(QWidget *window, QMenu *menu, WindowHooks hooks, 
                 return;
             }
             const QImage picture = m_hooks.picture();
+            if (picture.cacheKey() != m_solvedPictureKey) {
+                // Another picture (or other pixels) came while it ran.
+                const QString changed = QStringLiteral("The picture shown changed while it was being solved: the solution "
+                                                       "was not used.");
+                if (m_hooks.showStatus)
+                    m_hooks.showStatus(changed);
+                dialogs().message(changed);
+                return;
+            }
             const auto mapping = std::make_shared<WcsSkyMapping>(result.wcs);
             const double scale = result.wcs.scaleArcsecPerPixel();
             m_hooks.takeSky(mapping, scale);
@@ -206,6 +215,7 @@ void PictureSolving::SolvePicture1Click()
         if (hints.guessed)
             m_afterGuess = hints.sure;
         m_startedMs = QDateTime::currentMSecsSinceEpoch();
+        m_solvedPictureKey = picture.cacheKey();
         m_progress->setLabelText(QStringLiteral("Preparing the picture..."));
         m_progress->show();
         m_solver->start(picture, hints.guessed.value_or(hints.sure), *m_setup);
@@ -223,7 +233,7 @@ bool PictureSolving::solveAfterGuess()
     const qint64 usedSeconds = (QDateTime::currentMSecsSinceEpoch() - m_startedMs) / 1000;
     solvefield::SolverSetup rest = *m_setup;
     rest.timeLimitSeconds = int(m_setup->timeLimitSeconds - usedSeconds);
-    if (rest.timeLimitSeconds < MinimumSecondSolveSeconds)
+    if (rest.timeLimitSeconds < MinimumSecondSolveSeconds || m_hooks.picture().cacheKey() != m_solvedPictureKey)
         return false;
     m_progress->setLabelText(QStringLiteral("Not found near the guess: searching without it..."));
     return m_solver->start(m_hooks.picture(), sure, rest);

@@ -105,6 +105,8 @@ private:
     // The solve after a guess that found nothing, and when the first began.
     std::optional<solvefield::SolveHints> m_afterGuess;
     qint64 m_startedMs = 0;
+    // The picture being solved: a solution is for it alone.
+    qint64 m_solvedPictureKey = 0;
     // The last solution and the mapping it gave: still the picture's while
     // the window shows that mapping.
     QByteArray m_cards;

@@ -82,6 +82,7 @@ private slots:
     void filesPointingHintsTheSolve();
     void guessesHintTheSolveThenMakeWay();
     void framingOnASolvedFileIsSavedAndOpened();
+    void solutionOfAPictureReplacedMeanwhileIsNotUsed();
 };
 
 void TestPictureSolving::solvedPictureGetsItsSky()
@@ -354,6 +355,31 @@ void TestPictureSolving::framingOnASolvedFileIsSavedAndOpened()
     QVERIFY2(said[1].contains(QStringLiteral("has changed since the plan was saved")), qPrintable(said[1]));
     QCOMPARE(w.Image1->picture(), before);
     QVERIFY(w.shown().request() != frame);
+}
+
+// The window goes on while the solver runs: a picture shown meanwhile does
+// not take the solution of the one that was solved.
+void TestPictureSolving::solutionOfAPictureReplacedMeanwhileIsNotUsed()
+{
+    ImageWindowFixture f;
+    f.writeAll();
+    QTemporaryDir tools;
+    writeFake(tools, 1);
+    TForm2 &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    f.choose(0);
+    PictureSolving *solving = w.pictureSolving();
+    solving->setSetup({tools.filePath(QStringLiteral("bin/solve-field")), tools.filePath(QStringLiteral("index")), 60});
+    QSignalSpy ended(solving, &PictureSolving::solveEnded);
+    solving->SolvePicture1->trigger();
+    w.showSourcePicture(surveyAt(83.625, 22.017));
+    QVERIFY(ended.wait(20000));
+    const QStringList said = f.scripted.texts(QStringLiteral("message"));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].contains(QStringLiteral("changed while it was being solved")), qPrintable(said[0]));
+    QVERIFY(!w.shown().ownSkyMapping());
+    QCOMPARE(w.shown().CurrentImage.CentreRaDeg, 83.625);
 }
 
 QTEST_MAIN(TestPictureSolving)
