@@ -57,6 +57,26 @@ void writeFake(const QTemporaryDir &dir, double seconds, const QByteArray &unsol
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// The image window shown, solve-field faked as writeFake makes it.
+struct FakeSolverWindow
+{
+    explicit FakeSolverWindow(double seconds, const QByteArray &unsolvedWith = {})
+    {
+        f.writeAll();
+        writeFake(tools, seconds, unsolvedWith);
+        w = &f.open();
+        w->show();
+        exposed = QTest::qWaitForWindowExposed(w);
+        w->pictureSolving()->setSetup(
+            {tools.filePath(QStringLiteral("bin/solve-field")), tools.filePath(QStringLiteral("index")), 60});
+    }
+
+    ImageWindowFixture f;
+    QTemporaryDir tools;
+    TForm2 *w = nullptr;
+    bool exposed = false;
+};
+
 // A 600 x 600 survey picture at 2"/px centred on `raDeg`, `decDeg`.
 SourcePicture surveyAt(double raDeg, double decDeg)
 {
@@ -87,17 +107,13 @@ private slots:
 
 void TestPictureSolving::solvedPictureGetsItsSky()
 {
-    ImageWindowFixture f;
-    f.writeAll();
-    QTemporaryDir tools;
-    writeFake(tools, 1);
-    TForm2 &w = f.open();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    FakeSolverWindow fake(1);
+    QVERIFY(fake.exposed);
+    ImageWindowFixture &f = fake.f;
+    TForm2 &w = *fake.w;
     f.choose(0);
     QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
     PictureSolving *solving = w.pictureSolving();
-    solving->setSetup({tools.filePath(QStringLiteral("bin/solve-field")), tools.filePath(QStringLiteral("index")), 60});
     QVERIFY(!solving->UsePictureAngle1->isEnabled());
 
     QSignalSpy ended(solving, &PictureSolving::solveEnded);
@@ -165,17 +181,13 @@ void TestPictureSolving::solvedPictureGetsItsSky()
 
 void TestPictureSolving::cancelKeepsThePicture()
 {
-    ImageWindowFixture f;
-    f.writeAll();
-    QTemporaryDir tools;
-    writeFake(tools, 30);
-    TForm2 &w = f.open();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    FakeSolverWindow fake(30);
+    QVERIFY(fake.exposed);
+    ImageWindowFixture &f = fake.f;
+    TForm2 &w = *fake.w;
     f.choose(0);
     const QImage before = w.Image1->picture();
     PictureSolving *solving = w.pictureSolving();
-    solving->setSetup({tools.filePath(QStringLiteral("bin/solve-field")), tools.filePath(QStringLiteral("index")), 60});
     QSignalSpy ended(solving, &PictureSolving::solveEnded);
     solving->SolvePicture1->trigger();
     QTRY_COMPARE(solving->progressBox()->labelText(), QStringLiteral("Finding stars..."));
@@ -210,13 +222,10 @@ void TestPictureSolving::missingSolverSaysWhatToInstall()
 // telescope pointed (OBJCTRA/OBJCTDEC): the solver is told to look there.
 void TestPictureSolving::filesPointingHintsTheSolve()
 {
-    ImageWindowFixture f;
-    f.writeAll();
-    QTemporaryDir tools;
-    writeFake(tools, 0);
-    TForm2 &w = f.open();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    FakeSolverWindow fake(0);
+    QVERIFY(fake.exposed);
+    ImageWindowFixture &f = fake.f;
+    TForm2 &w = *fake.w;
     fitsfixture::Image frame;
     frame.axes = {64, 48};
     frame.raw.assign(64 * 48, 100);
@@ -229,11 +238,10 @@ void TestPictureSolving::filesPointingHintsTheSolve()
     QVERIFY(!w.shown().CurrentImage.HasSkyCoordinates); // a hint, not sky coordinates
 
     PictureSolving *solving = w.pictureSolving();
-    solving->setSetup({tools.filePath(QStringLiteral("bin/solve-field")), tools.filePath(QStringLiteral("index")), 60});
     QSignalSpy ended(solving, &PictureSolving::solveEnded);
     solving->SolvePicture1->trigger();
     QVERIFY(ended.wait(20000));
-    QFile arguments(tools.filePath(QStringLiteral("arguments.txt")));
+    QFile arguments(fake.tools.filePath(QStringLiteral("arguments.txt")));
     QVERIFY(arguments.open(QIODevice::ReadOnly));
     const QString given = QString::fromUtf8(arguments.readAll());
     QVERIFY2(given.contains(QStringLiteral("--ra 83.633083 --dec 22.014500 --radius")), qPrintable(given));
@@ -245,14 +253,11 @@ void TestPictureSolving::filesPointingHintsTheSolve()
 
 void TestPictureSolving::guessesHintTheSolveThenMakeWay()
 {
-    ImageWindowFixture f;
-    f.writeAll();
-    QTemporaryDir tools;
     // Solved only without a position: the guessed target is not the frame's.
-    writeFake(tools, 0, "--ra");
-    TForm2 &w = f.open();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    FakeSolverWindow fake(0, "--ra");
+    QVERIFY(fake.exposed);
+    ImageWindowFixture &f = fake.f;
+    TForm2 &w = *fake.w;
     CameraOpticsData optics{10, 7};
     optics.pixelScaleArcsec = 2.5;
     w.DallaForm1(1, optics);
@@ -265,13 +270,12 @@ void TestPictureSolving::guessesHintTheSolveThenMakeWay()
     QTRY_VERIFY(!w.shown().CurrentImage.HasSkyCoordinates);
 
     PictureSolving *solving = w.pictureSolving();
-    solving->setSetup({tools.filePath(QStringLiteral("bin/solve-field")), tools.filePath(QStringLiteral("index")), 60});
     QSignalSpy ended(solving, &PictureSolving::solveEnded);
     solving->SolvePicture1->trigger();
     QVERIFY(ended.wait(20000));
     QCOMPARE(ended.size(), 1);
 
-    QFile arguments(tools.filePath(QStringLiteral("arguments.txt")));
+    QFile arguments(fake.tools.filePath(QStringLiteral("arguments.txt")));
     QVERIFY(arguments.open(QIODevice::ReadOnly));
     const QStringList runs = QString::fromUtf8(arguments.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(runs.size(), 2);
@@ -291,20 +295,16 @@ void TestPictureSolving::guessesHintTheSolveThenMakeWay()
 // its sky, and on no other.
 void TestPictureSolving::framingOnASolvedFileIsSavedAndOpened()
 {
-    ImageWindowFixture f;
-    f.writeAll();
-    QTemporaryDir tools;
-    writeFake(tools, 0);
-    TForm2 &w = f.open();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    FakeSolverWindow fake(0);
+    QVERIFY(fake.exposed);
+    ImageWindowFixture &f = fake.f;
+    TForm2 &w = *fake.w;
     const QString frame = f.path(QStringLiteral("Nacht 3 – M 31.jpg"));
     f.write(QStringLiteral("Nacht 3 – M 31.jpg"), jpegOf(1800, 1800));
     f.scripted.fileAnswers << frame;
     w.localPictures()->OpenPicture1->trigger();
     QTRY_COMPARE(w.shown().request(), frame);
     PictureSolving *solving = w.pictureSolving();
-    solving->setSetup({tools.filePath(QStringLiteral("bin/solve-field")), tools.filePath(QStringLiteral("index")), 60});
     QSignalSpy ended(solving, &PictureSolving::solveEnded);
     solving->SolvePicture1->trigger();
     QVERIFY(ended.wait(20000));
@@ -361,16 +361,12 @@ void TestPictureSolving::framingOnASolvedFileIsSavedAndOpened()
 // not take the solution of the one that was solved.
 void TestPictureSolving::solutionOfAPictureReplacedMeanwhileIsNotUsed()
 {
-    ImageWindowFixture f;
-    f.writeAll();
-    QTemporaryDir tools;
-    writeFake(tools, 1);
-    TForm2 &w = f.open();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    FakeSolverWindow fake(1);
+    QVERIFY(fake.exposed);
+    ImageWindowFixture &f = fake.f;
+    TForm2 &w = *fake.w;
     f.choose(0);
     PictureSolving *solving = w.pictureSolving();
-    solving->setSetup({tools.filePath(QStringLiteral("bin/solve-field")), tools.filePath(QStringLiteral("index")), 60});
     QSignalSpy ended(solving, &PictureSolving::solveEnded);
     solving->SolvePicture1->trigger();
     w.showSourcePicture(surveyAt(83.625, 22.017));
