@@ -5,6 +5,7 @@
 #include "fitsinfo.h"
 #include "fitspicture.h"
 #include "korvaneerror.h"
+#include "openablefile.h"
 #include "rasterpicture.h"
 #include "reducedcopies.h"
 
@@ -15,20 +16,23 @@
 
 QString localPictureFilter()
 {
-    return QStringLiteral("Pictures (*.fits *.fit *.fts *.fz *.fits.gz *.fit.gz *.fts.gz *.jpg *.jpeg *.png *.tif "
-                          "*.tiff);;FITS (*.fits *.fit *.fts *.fz *.fits.gz *.fit.gz *.fts.gz);;JPEG (*.jpg *.jpeg);;"
-                          "PNG (*.png);;TIFF (*.tif *.tiff)");
+    // "Pictures (every ending);;FITS (...);;JPEG (...);;...", from the one
+    // list the command line and dropped files are judged by too.
+    QStringList every;
+    QStringList kinds;
+    for (const openablefile::PictureKind &kind : openablefile::pictureKinds()) {
+        QStringList patterns;
+        for (const QString &ending : kind.endings)
+            patterns << QLatin1Char('*') + ending;
+        every << patterns;
+        kinds << QStringLiteral("%1 (%2)").arg(kind.name, patterns.join(QLatin1Char(' ')));
+    }
+    return QStringLiteral("Pictures (%1);;%2").arg(every.join(QLatin1Char(' ')), kinds.join(QStringLiteral(";;")));
 }
 
 bool isFitsPath(const QString &path)
 {
-    QString name = QFileInfo(path).fileName().toLower();
-    if (name.endsWith(QLatin1String(".fz")))
-        return true;
-    if (name.endsWith(QLatin1String(".gz")))
-        name.chop(3);
-    return name.endsWith(QLatin1String(".fits")) || name.endsWith(QLatin1String(".fit"))
-        || name.endsWith(QLatin1String(".fts"));
+    return openablefile::endsWithAny(QFileInfo(path).fileName(), openablefile::fitsEndings());
 }
 
 std::optional<FileIdentity> fileIdentity(const QString &path)

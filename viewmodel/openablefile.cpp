@@ -6,23 +6,35 @@
 namespace openablefile {
 
 namespace {
-
-// The endings of "Open Picture..."'s filter (localPictureFilter()).
-const QStringList PictureEndings{
-    QStringLiteral(".fits"),    QStringLiteral(".fit"),    QStringLiteral(".fts"),    QStringLiteral(".fz"),
-    QStringLiteral(".fits.gz"), QStringLiteral(".fit.gz"), QStringLiteral(".fts.gz"), QStringLiteral(".jpg"),
-    QStringLiteral(".jpeg"),    QStringLiteral(".png"),    QStringLiteral(".tif"),    QStringLiteral(".tiff")};
 const QString PlanEnding = QStringLiteral(".kfp");
+} // namespace
 
-bool endsWithAny(const QString &name, const QStringList &endings)
+const QList<PictureKind> &pictureKinds()
+{
+    static const QList<PictureKind> kinds{
+        {QStringLiteral("FITS"), fitsEndings()},
+        {QStringLiteral("JPEG"), {QStringLiteral(".jpg"), QStringLiteral(".jpeg")}},
+        {QStringLiteral("PNG"), {QStringLiteral(".png")}},
+        {QStringLiteral("TIFF"), {QStringLiteral(".tif"), QStringLiteral(".tiff")}},
+    };
+    return kinds;
+}
+
+const QStringList &fitsEndings()
+{
+    static const QStringList endings{QStringLiteral(".fits"),    QStringLiteral(".fit"),    QStringLiteral(".fts"),
+                                     QStringLiteral(".fz"),      QStringLiteral(".fits.gz"), QStringLiteral(".fit.gz"),
+                                     QStringLiteral(".fts.gz")};
+    return endings;
+}
+
+bool endsWithAny(const QString &fileName, const QStringList &endings)
 {
     for (const QString &ending : endings)
-        if (name.endsWith(ending, Qt::CaseInsensitive))
+        if (fileName.endsWith(ending, Qt::CaseInsensitive))
             return true;
     return false;
 }
-
-} // namespace
 
 OpenableFile classify(const QString &path)
 {
@@ -33,8 +45,9 @@ OpenableFile classify(const QString &path)
         return {OpenableFile::Kind::Refused, {},
                 QStringLiteral("\"%1\" is a folder, not a picture or a framing plan.").arg(path)};
     const QString name = info.fileName();
-    if (endsWithAny(name, PictureEndings))
-        return {OpenableFile::Kind::Picture, info.absoluteFilePath(), {}};
+    for (const PictureKind &kind : pictureKinds())
+        if (endsWithAny(name, kind.endings))
+            return {OpenableFile::Kind::Picture, info.absoluteFilePath(), {}};
     if (name.endsWith(PlanEnding, Qt::CaseInsensitive))
         return {OpenableFile::Kind::Plan, info.absoluteFilePath(), {}};
     return {OpenableFile::Kind::Refused, {},
