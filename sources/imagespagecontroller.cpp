@@ -85,12 +85,14 @@ QString ImagesPageController::showCataloguePicture(const QString &nomefile)
             continue;
         // Checked before the entry is chosen: choosing it would show the
         // placeholder and leave the list on an entry the window no longer shows.
+        // The file is looked for again, as it may have gone since the
+        // catalogue was read.
         const imgdata &record = CatalogueImages[k];
         if (const QString nameProblem = pictureNameProblem(record.nomefile); !nameProblem.isEmpty())
             return nameProblem;
-        if (!record.presente) {
-            const QString file = record.nomefile + QLatin1String(imagecatalogue::PictureExtension);
-            const bool onDisk = QFileInfo(QDir(m_window.dataFolder()).filePath(file)).isFile();
+        const QString file = record.nomefile + QLatin1String(imagecatalogue::PictureExtension);
+        const bool onDisk = QFileInfo(QDir(m_window.dataFolder()).filePath(file)).isFile();
+        if (!record.presente || !onDisk) {
             return QStringLiteral("its picture %1 %2 (\"Download Image From Server\" on the Images page)")
                 .arg(file, onDisk ? QStringLiteral("is not the one its catalogue entry describes")
                                   : QStringLiteral("has not been downloaded"));

@@ -752,22 +752,8 @@ void FrameOverlay::openFramingFile(const QString &path)
             }
         }
         if (ownFile || !planPictureShown()) {
-            // A catalogue picture that is not there is not asked for: the
-            // window stays as it is.
-            if (plan.source == PictureSource::Catalogue) {
-                const QString nameProblem = pictureNameProblem(plan.request);
-                const QString file = plan.request + QLatin1String(imagecatalogue::PictureExtension);
-                if (!nameProblem.isEmpty()) {
-                    refuse(nameProblem);
-                    return;
-                }
-                if (!QFileInfo(QDir(m_window.dataFolder()).filePath(file)).isFile()) {
-                    refuse(QStringLiteral("its picture %1 has not been downloaded (\"Download Image From Server\" "
-                                          "on the Images page)")
-                               .arg(file));
-                    return;
-                }
-            }
+            // A catalogue picture that is not there, or not its entry's, is
+            // refused by the Images page before anything changes.
             const std::function<void()> putBack = m_window.holdShown();
             QStringList said;
             {
